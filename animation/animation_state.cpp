@@ -1,0 +1,8 @@
+#include "animation_state.h"
+
+namespace animation {
+
+std::int32_t FrameNumber = 0;
+std::int32_t DelayCount = 0;
+
+} // namespace animation

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace animation {
+
+// Moves the animation on by one tick of the main window's timer.
+void FrameTick();
+
+// "Pic" + the frame number in plain decimal digits + ".bmp".
+std::string FrameFileName(std::int32_t frameNumber);
+
+} // namespace animation

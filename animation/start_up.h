@@ -1,0 +1,10 @@
+#pragma once
+
+namespace animation {
+
+inline constexpr const char* kFirstFrameName = "Pic1001.bmp";
+
+// Primes the counters, opens the main window and shows the first frame.
+void StartUp();
+
+} // namespace animation

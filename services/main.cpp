@@ -1,0 +1,9 @@
+#include "animation/start_up.h"
+#include "services/program.h"
+#include "window/main_window.h"
+
+int main(int argc, char* argv[])
+{
+    services::Program program(argc, argv, window::MainWindow);
+    return program.Run(animation::StartUp);
+}

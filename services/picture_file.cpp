@@ -1,0 +1,89 @@
+#include "picture_file.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace services {
+
+namespace {
+
+std::string ReasonFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "no such file";
+    case EACCES:
+        return "permission denied";
+    case EISDIR:
+        return "is a directory";
+    default:
+        return std::strerror(error);
+    }
+}
+
+[[noreturn]] void Refuse(const std::string& fileName, const std::string& reason)
+{
+    throw PictureError("cannot open picture \"" + fileName + "\": " + reason);
+}
+
+// The whole file in one read.
+QByteArray ReadWholeFile(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Refuse(fileName, ReasonFromErrno(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        Refuse(fileName, ReasonFromErrno(errno));
+    if (S_ISDIR(status.st_mode))
+        Refuse(fileName, ReasonFromErrno(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        Refuse(fileName, "not a regular file");
+
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            Refuse(fileName, ReasonFromErrno(errno));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+} // namespace
+
+Picture ReadPicture(const std::string& fileName)
+{
+    QByteArray bytes = ReadWholeFile(fileName);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() != "bmp")
+        Refuse(fileName, "not a BMP picture");
+    QImage image = reader.read();
+    if (image.isNull())
+        Refuse(fileName, reader.errorString().toLower().toStdString());
+    return std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+}
+
+} // namespace services

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cmath>
+
+#include "services.h"
+
+namespace services {
+
+// The display ratio the program's sizes are written for.
+inline constexpr int kTwipsPerPixel = 15;
+
+inline int PixelsFromTwips(Twips twips)
+{
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
+
+} // namespace services

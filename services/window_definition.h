@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "services.h"
+
+namespace services {
+
+struct Rgb {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+struct TimerDefinition {
+    std::string name;
+    std::chrono::milliseconds interval;
+    bool enabled;
+    void (*onTick)();
+};
+
+// The stored definition a window is created from. Places and sizes are in
+// twips.
+struct WindowDefinition {
+    std::string caption;
+    Twips clientLeft;
+    Twips clientTop;
+    Twips clientWidth;
+    Twips clientHeight;
+    WindowState windowState;
+    Rgb backgroundColour;
+    bool backingImage;
+    TimerDefinition timer;
+};
+
+} // namespace services

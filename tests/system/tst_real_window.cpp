@@ -1,0 +1,166 @@
+// The built program in a real window: run on an X display with a window
+// manager (see scripts/with-desktop), observed with xdotool, xwininfo, xprop
+// and a screenshot.
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(kWaitMs);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// The visible top-level windows titled "Tivrane", waiting until there are
+// at least `count`.
+QStringList TivraneWindows(int count = 1)
+{
+    QStringList windows;
+    QElapsedTimer waited;
+    waited.start();
+    while (windows.size() < count && waited.elapsed() < kWaitMs) {
+        windows = Run("xdotool", {"search", "--onlyvisible", "--name", "^Tivrane$"})
+                      .split('\n', Qt::SkipEmptyParts);
+        if (windows.size() < count)
+            QTest::qWait(50);
+    }
+    return windows;
+}
+
+int WindowInfo(const QString& window, const QString& field)
+{
+    const QString info = Run("xwininfo", {"-id", window});
+    const auto match = QRegularExpression(field + R"(:\s+(-?\d+))").match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Left, right, top, bottom, as the window manager has set them.
+QList<int> FrameExtents(const QString& window)
+{
+    const QString text = Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"});
+    QList<int> extents;
+    for (const auto& match : QRegularExpression(R"((\d+))").globalMatch(text.section('=', 1)))
+        extents.append(match.captured(1).toInt());
+    return extents;
+}
+
+QSize OuterSize(const QString& window)
+{
+    const QList<int> frame = FrameExtents(window);
+    if (frame.size() != 4)
+        return {};
+    return QSize(WindowInfo(window, "Width") + frame[0] + frame[1],
+                 WindowInfo(window, "Height") + frame[2] + frame[3]);
+}
+
+// A first frame no window decoration could be mistaken for.
+QImage TestPattern()
+{
+    QImage image(130, 130, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 2, y * 2, (x ^ y) & 0xff));
+    return image;
+}
+
+struct Started {
+    std::unique_ptr<QProcess> process;
+    QString window;
+};
+
+Started StartIn(const QString& folder)
+{
+    Started started{std::make_unique<QProcess>(), {}};
+    started.process->setWorkingDirectory(folder);
+    started.process->start(TIVRANE_PROGRAM, {});
+    started.process->waitForStarted();
+    const QStringList windows = TivraneWindows();
+    if (!windows.isEmpty())
+        started.window = windows.first();
+    return started;
+}
+
+} // namespace
+
+class TestRealWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheFirstFrameInANormalWindowOfItsOuterSize()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(OuterSize(tivrane.window), QSize(139, 157), kWaitMs);
+        QVERIFY(!Run("xprop", {"-id", tivrane.window, "_NET_WM_STATE"}).contains("MAXIMIZED"));
+
+        const int left = WindowInfo(tivrane.window, "Absolute upper-left X");
+        const int top = WindowInfo(tivrane.window, "Absolute upper-left Y");
+        const int clientWidth = WindowInfo(tivrane.window, "Width");
+        QVERIFY(clientWidth > 130);
+        const auto screenshot = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, left, top, clientWidth, 130)
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(screenshot().copy(0, 0, 130, 130), TestPattern(), kWaitMs);
+        QCOMPARE(screenshot().pixelColor(130, 0), QColor(Qt::white));
+
+        tivrane.process->kill();
+        tivrane.process->waitForFinished();
+    }
+
+    void missingFirstFrameIsReportedAndEndsTheProgram()
+    {
+        QTemporaryDir emptyFolder;
+        Started tivrane = StartIn(emptyFolder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        const QStringList windows = TivraneWindows(2);
+        QCOMPARE(windows.size(), 2);
+        QString dialog = windows.first() == tivrane.window ? windows.last() : windows.first();
+        QVERIFY(Run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"}).contains("window id"));
+        QCOMPARE(tivrane.process->state(), QProcess::Running);
+
+        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
+
+        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tivrane.process->exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(tivrane.process->readAllStandardError())
+                     .split('\n')
+                     .filter("tivrane:"),
+                 QStringList{R"(tivrane: cannot open picture "Pic1001.bmp": no such file)"});
+    }
+
+    void closingTheWindowEndsTheProgram()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        Run("xdotool", {"windowactivate", "--sync", tivrane.window, "key", "alt+F4"});
+
+        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tivrane.process->exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestRealWindow)
+#include "tst_real_window.moc"
