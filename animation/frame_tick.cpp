@@ -1,15 +1,41 @@
 #include "frame_tick.h"
 
+#include "animation_state.h"
+#include "services/services.h"
+
 namespace animation {
 
-// The ticks only count for now; the frames are shown in a later change.
+namespace {
+
+// DelayCount must pass this before frames advance, and is held here after.
+constexpr std::int32_t kPauseLimit = 5;
+constexpr std::int32_t kLastFrame = 1040;
+constexpr std::int32_t kLoopStart = 1021;
+constexpr const char* kNamePrefix = "Pic";
+constexpr const char* kNameSuffix = ".bmp";
+
+} // namespace
+
 void FrameTick()
 {
+    ++DelayCount;
+    if (DelayCount <= kPauseLimit)
+        return;
+    DelayCount = kPauseLimit;
+
+    ++FrameNumber;
+    if (FrameNumber > kLastFrame)
+        FrameNumber = kLoopStart;
+
+    // Read from disk on every tick: a frame may change while it plays.
+    services::Window& mainWindow = services::MainWindow();
+    mainWindow.SetPicture(services::OpenPicture(FrameFileName(FrameNumber)));
+    mainWindow.Refresh();
 }
 
 std::string FrameFileName(std::int32_t frameNumber)
 {
-    return "Pic" + std::to_string(frameNumber) + ".bmp";
+    return kNamePrefix + std::to_string(frameNumber) + kNameSuffix;
 }
 
 } // namespace animation

@@ -74,6 +74,43 @@ QImage TestPattern()
     return image;
 }
 
+void WriteFrames(const QTemporaryDir& folder, int first, int last)
+{
+    for (int frame = first; frame <= last; ++frame) {
+        QImage image(130, 130, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((frame * 9) % 360, 200, 220));
+        image.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP");
+    }
+}
+
+// Watches a folder from outside the program and lists the files opened in
+// it, in order.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QString& folder)
+    {
+        m_inotify.start("inotifywait", {"-m", "-q", "-e", "open", "--format", "%f", folder});
+        m_inotify.waitForStarted();
+        // inotifywait is silent once its watch is set; give it that moment.
+        QTest::qWait(300);
+    }
+    ~OpenWatch()
+    {
+        m_inotify.kill();
+        m_inotify.waitForFinished();
+    }
+
+    QStringList opened()
+    {
+        m_seen += QString::fromLocal8Bit(m_inotify.readAllStandardOutput());
+        return m_seen.split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QProcess m_inotify;
+    QString m_seen;
+};
+
 struct Started {
     std::unique_ptr<QProcess> process;
     QString window;
@@ -89,6 +126,22 @@ Started StartIn(const QString& folder)
     if (!windows.isEmpty())
         started.window = windows.first();
     return started;
+}
+
+// The error report's dialog: the second "Tivrane" window, transient for
+// the main one.
+QString ErrorDialog(const Started& started)
+{
+    for (const QString& window : TivraneWindows(2))
+        if (window != started.window
+            && Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).contains("window id"))
+            return window;
+    return {};
+}
+
+QStringList ReportLines(const Started& started)
+{
+    return QString::fromLocal8Bit(started.process->readAllStandardError()).split('\n').filter("tivrane:");
 }
 
 } // namespace
@@ -130,10 +183,8 @@ private slots:
         Started tivrane = StartIn(emptyFolder.path());
         QVERIFY(!tivrane.window.isEmpty());
 
-        const QStringList windows = TivraneWindows(2);
-        QCOMPARE(windows.size(), 2);
-        QString dialog = windows.first() == tivrane.window ? windows.last() : windows.first();
-        QVERIFY(Run("xprop", {"-id", dialog, "WM_TRANSIENT_FOR"}).contains("window id"));
+        const QString dialog = ErrorDialog(tivrane);
+        QVERIFY(!dialog.isEmpty());
         QCOMPARE(tivrane.process->state(), QProcess::Running);
 
         Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
@@ -141,10 +192,45 @@ private slots:
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(QString::fromLocal8Bit(tivrane.process->readAllStandardError())
-                     .split('\n')
-                     .filter("tivrane:"),
+        QCOMPARE(ReportLines(tivrane),
                  QStringList{R"(tivrane: cannot open picture "Pic1001.bmp": no such file)"});
+    }
+
+    void readsEachFrameFromDiskInPlayingOrder()
+    {
+        QTemporaryDir folder;
+        WriteFrames(folder, 1001, 1040);
+        OpenWatch watch(folder.path());
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        QStringList expected{"Pic1001.bmp"};
+        for (int frame = 1001; frame <= 1040; ++frame)
+            expected << QString("Pic%1.bmp").arg(frame);
+        for (int frame = 1021; frame <= 1040; ++frame)
+            expected << QString("Pic%1.bmp").arg(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.opened().size() >= expected.size(), 3 * kWaitMs);
+        QCOMPARE(watch.opened().mid(0, expected.size()), expected);
+
+        tivrane.process->kill();
+        tivrane.process->waitForFinished();
+    }
+
+    void missingFrameIsReportedAtTheTickThatNeedsIt()
+    {
+        QTemporaryDir folder;
+        WriteFrames(folder, 1001, 1010);
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        const QString dialog = ErrorDialog(tivrane);
+        QVERIFY(!dialog.isEmpty());
+        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
+
+        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.process->exitCode(), 1);
+        QCOMPARE(ReportLines(tivrane),
+                 QStringList{R"(tivrane: cannot open picture "Pic1011.bmp": no such file)"});
     }
 
     void closingTheWindowEndsTheProgram()

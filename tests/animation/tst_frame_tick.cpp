@@ -1,0 +1,162 @@
+#include <QTest>
+
+#include "animation/animation_state.h"
+#include "animation/frame_tick.h"
+#include "animation/start_up.h"
+#include "tests/support/recording_services.h"
+
+using Log = std::vector<std::string>;
+
+Q_DECLARE_METATYPE(std::set<std::string>)
+
+namespace {
+
+std::set<std::string> AllFramesBut(std::int32_t missing = 0)
+{
+    std::set<std::string> files;
+    for (std::int32_t frame = 1001; frame <= 1040; ++frame)
+        if (frame != missing)
+            files.insert(animation::FrameFileName(frame));
+    return files;
+}
+
+// The services left as StartUp leaves them, with an empty log.
+void StartWith(RecordingServices& services, std::set<std::string> files)
+{
+    services.files = std::move(files);
+    animation::StartUp();
+    services.log.clear();
+}
+
+// The frame the k-th tick after start-up reads, or 0 for none.
+std::int32_t ExpectedFrame(int tick)
+{
+    if (tick <= 5)
+        return 0;
+    if (tick <= 45)
+        return 995 + tick;
+    return 1021 + (tick - 26) % 20;
+}
+
+} // namespace
+
+class TestFrameTick : public QObject {
+    Q_OBJECT
+
+private slots:
+    void afterTick_data()
+    {
+        QTest::addColumn<int>("tick");
+        QTest::addColumn<int>("delayCount");
+        QTest::addColumn<int>("frameNumber");
+        QTest::addColumn<QString>("read");
+
+        QTest::newRow("tick 1: pause") << 1 << 1 << 1000 << "";
+        QTest::newRow("tick 5: pause ends") << 5 << 5 << 1000 << "";
+        QTest::newRow("tick 6: first frame again") << 6 << 5 << 1001 << "Pic1001.bmp";
+        QTest::newRow("tick 7") << 7 << 5 << 1002 << "Pic1002.bmp";
+        QTest::newRow("tick 25: end of introduction") << 25 << 5 << 1020 << "Pic1020.bmp";
+        QTest::newRow("tick 26: loop start") << 26 << 5 << 1021 << "Pic1021.bmp";
+        QTest::newRow("tick 45: last frame") << 45 << 5 << 1040 << "Pic1040.bmp";
+        QTest::newRow("tick 46: wraps to loop start") << 46 << 5 << 1021 << "Pic1021.bmp";
+        QTest::newRow("tick 5000") << 5000 << 5 << 1021 + (5000 - 26) % 20
+                                   << QString("Pic%1.bmp").arg(1021 + (5000 - 26) % 20);
+    }
+
+    void afterTick()
+    {
+        QFETCH(int, tick);
+        QFETCH(int, delayCount);
+        QFETCH(int, frameNumber);
+        QFETCH(QString, read);
+        RecordingServices services;
+        StartWith(services, AllFramesBut());
+
+        for (int k = 1; k < tick; ++k)
+            animation::FrameTick();
+        services.log.clear();
+        animation::FrameTick();
+
+        QCOMPARE(animation::DelayCount, delayCount);
+        QCOMPARE(animation::FrameNumber, frameNumber);
+        const std::string name = read.toStdString();
+        const Log expected = read.isEmpty()
+            ? Log{}
+            : Log{"OpenPicture " + name, "SetPicture " + name, "Refresh"};
+        QCOMPARE(services.log, expected);
+    }
+
+    void playsTheIntroductionOnceThenLoopsWithinBounds()
+    {
+        RecordingServices services;
+        StartWith(services, AllFramesBut());
+
+        for (int tick = 1; tick <= 3000; ++tick) {
+            services.log.clear();
+            animation::FrameTick();
+
+            QVERIFY(animation::DelayCount >= 0 && animation::DelayCount <= 6);
+            QVERIFY(animation::FrameNumber >= 1000 && animation::FrameNumber <= 1040);
+            const std::int32_t frame = ExpectedFrame(tick);
+            if (frame == 0) {
+                QVERIFY(services.log.empty());
+            } else {
+                QCOMPARE(services.log.front(), "OpenPicture " + animation::FrameFileName(frame));
+                QCOMPARE(services.nameOf(services.shown), animation::FrameFileName(frame));
+            }
+        }
+    }
+
+    void missingFrameRaisesAtTheFirstTickThatNeedsIt_data()
+    {
+        QTest::addColumn<std::set<std::string>>("files");
+        QTest::addColumn<int>("failingTick");
+        QTest::addColumn<int>("frameNumber");
+        QTest::addColumn<QString>("stillShown");
+
+        QTest::newRow("only the first frame") << std::set<std::string>{"Pic1001.bmp"} << 7 << 1002
+                                              << "Pic1001.bmp";
+        QTest::newRow("gap in the introduction") << AllFramesBut(1013) << 18 << 1013 << "Pic1012.bmp";
+        QTest::newRow("gap in the loop") << AllFramesBut(1030) << 35 << 1030 << "Pic1029.bmp";
+    }
+
+    void missingFrameRaisesAtTheFirstTickThatNeedsIt()
+    {
+        QFETCH(std::set<std::string>, files);
+        QFETCH(int, failingTick);
+        QFETCH(int, frameNumber);
+        QFETCH(QString, stillShown);
+        RecordingServices services;
+        StartWith(services, files);
+
+        for (int tick = 1; tick < failingTick; ++tick)
+            animation::FrameTick();
+        QVERIFY_THROWS_EXCEPTION(services::PictureError, animation::FrameTick());
+
+        QCOMPARE(animation::DelayCount, 5);
+        QCOMPARE(animation::FrameNumber, frameNumber);
+        QCOMPARE(services.nameOf(services.shown), stillShown.toStdString());
+        QCOMPARE(services.log.back(), "OpenPicture " + animation::FrameFileName(frameNumber));
+    }
+
+    void frameFileName_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << 1001 << "Pic1001.bmp";
+        QTest::newRow("loop start") << 1021 << "Pic1021.bmp";
+        QTest::newRow("last") << 1040 << "Pic1040.bmp";
+        QTest::newRow("one digit, no padding") << 7 << "Pic7.bmp";
+        QTest::newRow("five digits, no grouping") << 12345 << "Pic12345.bmp";
+    }
+
+    void frameFileName()
+    {
+        QFETCH(int, frame);
+        QFETCH(QString, name);
+        QCOMPARE(QString::fromStdString(animation::FrameFileName(frame)), name);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFrameTick)
+#include "tst_frame_tick.moc"
