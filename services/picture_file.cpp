@@ -1,9 +1,6 @@
 #include "picture_file.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImage>
-#include <QImageReader>
 
 #include <cerrno>
 #include <cstring>
@@ -11,9 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bmp_decoder.h"
+
 namespace services {
 
 namespace {
+
+// Far past the largest picture we decode, which is at most 256 MiB as
+// 32-bit pixels and so 512 MiB as 64-bit ones.
+constexpr off_t kMaxFileBytes = off_t(1) << 30;
 
 std::string ReasonFromErrno(int error)
 {
@@ -52,6 +55,8 @@ QByteArray ReadWholeFile(const std::string& fileName)
         Refuse(fileName, ReasonFromErrno(EISDIR));
     if (!S_ISREG(status.st_mode))
         Refuse(fileName, "not a regular file");
+    if (status.st_size > kMaxFileBytes)
+        Refuse(fileName, "file is too large");
 
     QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
@@ -73,17 +78,13 @@ QByteArray ReadWholeFile(const std::string& fileName)
 
 Picture ReadPicture(const std::string& fileName)
 {
-    QByteArray bytes = ReadWholeFile(fileName);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format() != "bmp")
-        Refuse(fileName, "not a BMP picture");
-    QImage image = reader.read();
-    if (image.isNull())
-        Refuse(fileName, reader.errorString().toLower().toStdString());
-    return std::make_shared<const QImage>(image.convertToFormat(QImage::Format_RGB32));
+    const QByteArray bytes = ReadWholeFile(fileName);
+    try {
+        return std::make_shared<const QImage>(
+            DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+    } catch (const BmpError& error) {
+        Refuse(fileName, error.what());
+    }
 }
 
 } // namespace services

@@ -1,0 +1,312 @@
+#include <QTest>
+
+#include <cstring>
+#include <memory>
+
+#include "services/bmp_decoder.h"
+#include "tests/support/bmp_writer.h"
+
+using bmp_writer::Put;
+
+namespace {
+
+constexpr QRgb kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kYellow = 0xffffff00;
+constexpr QRgb kWhite = 0xffffffff, kBlack = 0xff000000;
+const std::vector<QRgb> kColours = {kRed, kGreen, kBlue, kYellow};
+
+QImage Decode(const QByteArray& file)
+{
+    return services::DecodeBmp(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size());
+}
+
+QString RefusalOf(const QByteArray& file)
+{
+    try {
+        Decode(file);
+    } catch (const services::BmpError& error) {
+        return error.what();
+    }
+    return "(decoded)";
+}
+
+// Rows from the top, one letter a pixel: R G B Y, or W for the background.
+QImage FromLetters(const QStringList& rows)
+{
+    QImage image(rows.first().size(), rows.size(), QImage::Format_RGB32);
+    const QString letters = "RGBYW";
+    const QRgb colours[] = {kRed, kGreen, kBlue, kYellow, kWhite};
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x)
+            image.setPixel(x, y, colours[letters.indexOf(rows[y][x])]);
+    return image;
+}
+
+// The known picture: 5 x 3, so that rows need padding, in as many of the
+// four colours as the bit count allows.
+constexpr int kWidth = 5, kHeight = 3;
+int KnownIndex(int x, int y, int colours)
+{
+    return (x + 2 * y) % colours;
+}
+
+QByteArray HexBytes(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+struct Patch {
+    int offset;
+    int bytes;
+    qint64 value;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Patch>)
+
+class TestBmpDecoder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodesKnownPixels_data()
+    {
+        QTest::addColumn<int>("headerSize");
+        QTest::addColumn<int>("bitCount");
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("OS/2 1.x, 1 bit") << 12 << 1 << false;
+        QTest::newRow("OS/2 1.x, 8 bits") << 12 << 8 << false;
+        QTest::newRow("OS/2 2.x short header, 4 bits") << 16 << 4 << false;
+        QTest::newRow("OS/2 2.x full header, 8 bits") << 64 << 8 << false;
+        QTest::newRow("1 bit") << 40 << 1 << false;
+        QTest::newRow("2 bits") << 40 << 2 << false;
+        QTest::newRow("4 bits") << 40 << 4 << false;
+        QTest::newRow("8 bits") << 40 << 8 << false;
+        QTest::newRow("8 bits, top-down") << 40 << 8 << true;
+        QTest::newRow("24 bits") << 40 << 24 << false;
+        QTest::newRow("24 bits, top-down") << 40 << 24 << true;
+        QTest::newRow("32 bits, fourth byte unused") << 40 << 32 << false;
+        QTest::newRow("52-byte header, 24 bits") << 52 << 24 << false;
+        QTest::newRow("56-byte header, 8 bits") << 56 << 8 << false;
+        QTest::newRow("108-byte header, 8 bits") << 108 << 8 << false;
+        QTest::newRow("124-byte header, 32 bits") << 124 << 32 << false;
+        QTest::newRow("124-byte header, 4 bits, top-down") << 124 << 4 << true;
+    }
+
+    void decodesKnownPixels()
+    {
+        QFETCH(int, headerSize);
+        QFETCH(int, bitCount);
+        QFETCH(bool, topDown);
+        BmpLayout layout = bmp_writer::Layout(headerSize, bitCount, 0, topDown);
+        const int colours = bitCount <= 8 ? std::min(4, 1 << bitCount) : 4;
+        if (bitCount <= 8)
+            layout.palette.assign(kColours.begin(), kColours.begin() + colours);
+        std::vector<std::uint64_t> values;
+        QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const int index = KnownIndex(x, y, colours);
+                expected.setPixel(x, y, kColours[index]);
+                if (bitCount <= 8)
+                    values.push_back(index);
+                else
+                    values.push_back((kColours[index] & 0xffffff) | (bitCount == 32 ? 0x7f000000 : 0));
+            }
+        }
+
+        const QImage decoded = Decode(bmp_writer::File(layout, kWidth, kHeight,
+                                                       bmp_writer::Rows(layout, kWidth, kHeight, values)));
+
+        QCOMPARE(decoded.format(), QImage::Format_RGB32);
+        QCOMPARE(decoded, expected);
+    }
+
+    void scalesMaskedChannels_data()
+    {
+        QTest::addColumn<int>("headerSize");
+        QTest::addColumn<int>("bitCount");
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QList<quint32>>("masks");
+        QTest::addColumn<quint64>("pixel");
+        QTest::addColumn<QRgb>("expected");
+        const QList<quint32> none{0, 0, 0, 0};
+        const QList<quint32> rgb565{0xf800, 0x07e0, 0x001f, 0};
+        const QList<quint32> rgb101010{0x3ff00000, 0x000ffc00, 0x000003ff, 0};
+        const QList<quint32> argb8888{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+
+        QTest::newRow("16 bits, default 5-5-5: white") << 40 << 16 << 0 << none << quint64(0x7fff) << kWhite;
+        QTest::newRow("16 bits, default 5-5-5: half blue, rounded") << 40 << 16 << 0 << none
+                                                                   << quint64(0x0010) << qRgb(0, 0, 132);
+        QTest::newRow("16 bits, 5-6-5 green") << 40 << 16 << 3 << rgb565 << quint64(0x0400) << qRgb(0, 130, 0);
+        QTest::newRow("16 bits, 5-6-5 in a 52-byte header") << 52 << 16 << 3 << rgb565 << quint64(0xf800) << kRed;
+        QTest::newRow("32 bits, 10-bit channels") << 40 << 32 << 3 << rgb101010
+                                                  << quint64(512u << 20 | 1023) << qRgb(128, 0, 255);
+        QTest::newRow("32 bits, one 32-bit-wide channel")
+            << 40 << 32 << 3 << QList<quint32>{0xffffffff, 0, 0, 0} << quint64(0x80000000) << qRgb(128, 0, 0);
+        QTest::newRow("32 bits, plain: fourth byte is no alpha")
+            << 40 << 32 << 0 << none << quint64(0x10ff0000) << kRed;
+        QTest::newRow("32 bits, alpha bitfields: half red over white")
+            << 40 << 32 << 6 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127);
+        QTest::newRow("32 bits, alpha mask in a 56-byte header: clear")
+            << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite;
+        QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
+            << 124 << 32 << 3 << argb8888 << quint64(0xff123456) << qRgb(0x12, 0x34, 0x56);
+        QTest::newRow("64 bits, linear half grey, opaque")
+            << 40 << 64 << 0 << none << quint64(0x2000'1000'1000'1000) << qRgb(188, 188, 188);
+        QTest::newRow("64 bits, red past 1.0, clear")
+            << 40 << 64 << 0 << none << quint64(0x0000'3000'0000'0000) << kWhite;
+    }
+
+    void scalesMaskedChannels()
+    {
+        QFETCH(int, headerSize);
+        QFETCH(int, bitCount);
+        QFETCH(int, compression);
+        QFETCH(QList<quint32>, masks);
+        QFETCH(quint64, pixel);
+        QFETCH(QRgb, expected);
+        BmpLayout layout = bmp_writer::Layout(headerSize, bitCount, static_cast<std::uint32_t>(compression));
+        std::copy(masks.begin(), masks.end(), layout.masks.begin());
+
+        const QImage decoded = Decode(bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {pixel})));
+
+        QCOMPARE(decoded.pixel(0, 0), expected);
+    }
+
+    void paletteEdgeCases()
+    {
+        BmpLayout shortPalette = bmp_writer::Layout(40, 8);
+        shortPalette.palette = {kRed, kGreen};
+        const QImage indexPastPalette =
+            Decode(bmp_writer::File(shortPalette, 3, 1, bmp_writer::Rows(shortPalette, 3, 1, {1, 2, 255})));
+        QCOMPARE(indexPastPalette.pixel(0, 0), kGreen);
+        QCOMPARE(indexPastPalette.pixel(1, 0), kBlack);
+        QCOMPARE(indexPastPalette.pixel(2, 0), kBlack);
+
+        BmpLayout oversized = bmp_writer::Layout(40, 8);
+        oversized.palette.assign(300, kBlue);
+        oversized.palette[255] = kYellow;
+        const QImage fromOversized =
+            Decode(bmp_writer::File(oversized, 2, 1, bmp_writer::Rows(oversized, 2, 1, {255, 0})));
+        QCOMPARE(fromOversized, FromLetters({"YB"}));
+    }
+
+    void decodesRunLengths_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("expected");
+        // 4 x 2 pictures, stored bottom row first. Palette: R G B Y.
+        QTest::newRow("RLE8 runs and end of line") << 1 << HexBytes("04000000020102020001")
+                                                   << QStringList{"GGBB", "RRRR"};
+        QTest::newRow("RLE8 delta leaves the background") << 1 << HexBytes("0100000202010101" "0001")
+                                                          << QStringList{"WWWG", "RWWW"};
+        QTest::newRow("RLE8 early end of bitmap") << 1 << HexBytes("02010001") << QStringList{"WWWW", "GGWW"};
+        QTest::newRow("RLE8 run past the edge is clipped") << 1 << HexBytes("0602000001030001")
+                                                           << QStringList{"YWWW", "BBBB"};
+        QTest::newRow("RLE8 data ends without a marker") << 1 << HexBytes("0301") << QStringList{"WWWW", "GGGW"};
+        QTest::newRow("RLE8 literal run, padded") << 1 << HexBytes("0003000102000000" "0103" "0001")
+                                                  << QStringList{"YWWW", "RGBW"};
+        QTest::newRow("RLE8 literal cut off by the end of data") << 1 << HexBytes("00040102")
+                                                                 << QStringList{"WWWW", "GBWW"};
+        QTest::newRow("RLE4 runs alternate two colours") << 2 << HexBytes("04010001") << QStringList{"WWWW", "RGRG"};
+        QTest::newRow("RLE4 literal run") << 2 << HexBytes("000312300000" "0233" "0001")
+                                          << QStringList{"YYWW", "GBYW"};
+        QTest::newRow("RLE24 run and literal") << 4 << HexBytes("010000ff" "0003ff000000ff000000ff00" "0001")
+                                               << QStringList{"WWWW", "RBGR"};
+    }
+
+    void decodesRunLengths()
+    {
+        QFETCH(int, compression);
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, expected);
+        const bool rle24 = compression == 4;
+        BmpLayout layout = bmp_writer::Layout(rle24 ? 64 : 40, rle24 ? 24 : compression == 1 ? 8 : 4,
+                                             static_cast<std::uint32_t>(compression));
+        if (!rle24)
+            layout.palette = kColours;
+
+        QCOMPARE(Decode(bmp_writer::File(layout, 4, 2, data)), FromLetters(expected));
+    }
+
+    void brokenRunLengthsDecodeTheSameEveryTime()
+    {
+        BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+        layout.palette = kColours;
+        // Deltas far past the edges, a literal run longer than the data.
+        const QByteArray file =
+            bmp_writer::File(layout, 300, 200, HexBytes("0501" "0002ff05" "0302" "0002" "2050" "00ff0102"));
+        const QImage first = Decode(file);
+        // Leave other bytes where the next picture's memory may come from.
+        for (int i = 0; i < 8; ++i) {
+            auto scribble = std::make_unique<std::uint8_t[]>(300 * 200 * 4);
+            std::memset(scribble.get(), 0xab, 300 * 200 * 4);
+        }
+        const QImage second = Decode(file);
+
+        QCOMPARE(second, first);
+        QCOMPARE(first.pixel(299, 0), kWhite);
+        QCOMPARE(first.pixel(0, 199), kGreen);
+    }
+
+    void refusesWhatIsNoPicture_data()
+    {
+        QTest::addColumn<QList<Patch>>("patches");
+        QTest::addColumn<int>("keepBytes");
+        QTest::addColumn<QString>("reason");
+        // Patches to a 5 x 3, 24-bit file with a 40-byte header.
+        constexpr int all = -1;
+        QTest::newRow("signature") << QList<Patch>{{0, 2, 0x4d42 + 1}} << all << "not a BMP file";
+        QTest::newRow("empty file") << QList<Patch>{} << 0 << "not a BMP file";
+        QTest::newRow("cut in the header") << QList<Patch>{} << 30 << "file is truncated";
+        QTest::newRow("header size") << QList<Patch>{{14, 4, 100}} << all << "unsupported header size (100 bytes)";
+        QTest::newRow("planes") << QList<Patch>{{26, 2, 2}} << all << "unsupported plane count (2)";
+        QTest::newRow("bit count") << QList<Patch>{{28, 2, 7}} << all << "unsupported bit count (7)";
+        QTest::newRow("compression") << QList<Patch>{{30, 4, 9}} << all << "unsupported compression (9)";
+        QTest::newRow("bitfields at 24 bits") << QList<Patch>{{30, 4, 3}} << all
+                                              << "unsupported compression (3) for 24 bits per pixel";
+        QTest::newRow("zero width") << QList<Patch>{{18, 4, 0}} << all << "bad width (0)";
+        QTest::newRow("negative width") << QList<Patch>{{18, 4, -5}} << all << "bad width (-5)";
+        QTest::newRow("zero height") << QList<Patch>{{22, 4, 0}} << all << "bad height (0)";
+        QTest::newRow("pixels past the end") << QList<Patch>{{10, 4, 5000}} << all
+                                             << "pixel data starts past the end of the file";
+        QTest::newRow("rows cut short") << QList<Patch>{} << 54 + 16 * 2 + 10 << "file is truncated";
+        QTest::newRow("too wide") << QList<Patch>{{18, 4, 40000}} << all << "picture too large (40000 x 3)";
+        QTest::newRow("too many pixels") << QList<Patch>{{18, 4, 20000}, {22, 4, 20000}} << all
+                                         << "picture too large (20000 x 20000)";
+        QTest::newRow("top-down too tall") << QList<Patch>{{22, 4, -40000}} << all
+                                           << "picture too large (5 x 40000)";
+    }
+
+    void refusesWhatIsNoPicture()
+    {
+        QFETCH(QList<Patch>, patches);
+        QFETCH(int, keepBytes);
+        QFETCH(QString, reason);
+        const BmpLayout layout;
+        QByteArray file = bmp_writer::File(layout, kWidth, kHeight,
+                                           bmp_writer::Rows(layout, kWidth, kHeight, std::vector<std::uint64_t>(15)));
+        for (const Patch& patch : patches) {
+            QByteArray value;
+            Put(value, static_cast<std::uint64_t>(patch.value), patch.bytes);
+            file.replace(patch.offset, patch.bytes, value);
+        }
+        if (keepBytes >= 0)
+            file.truncate(keepBytes);
+
+        QCOMPARE(RefusalOf(file), reason);
+    }
+
+    void lastRowMayLackItsPadding()
+    {
+        const BmpLayout layout;
+        QByteArray file = bmp_writer::File(layout, kWidth, kHeight,
+                                           bmp_writer::Rows(layout, kWidth, kHeight, std::vector<std::uint64_t>(15)));
+        file.chop(1);
+        QCOMPARE(Decode(file).size(), QSize(kWidth, kHeight));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBmpDecoder)
+#include "tst_bmp_decoder.moc"

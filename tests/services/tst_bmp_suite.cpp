@@ -1,0 +1,134 @@
+// Conformance over the BMP Suite, when a copy of it lies beside the project
+// (its path is given at build time): every good file exact against one of
+// its references, every bad one refused or decoded the same way twice.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "services/bmp_decoder.h"
+
+namespace {
+
+const QString kSuite = QStringLiteral(TIVRANE_BMP_SUITE);
+
+QMap<QString, QStringList> Cases()
+{
+    QMap<QString, QStringList> cases;
+    QFile table(kSuite + "/cases.tsv");
+    if (!table.open(QIODevice::ReadOnly))
+        return cases;
+    table.readLine();
+    while (!table.atEnd()) {
+        const QStringList fields = QString::fromUtf8(table.readLine()).trimmed().split('\t');
+        if (fields.size() == 2)
+            cases[fields[0]] = fields[1] == "-" ? QStringList{} : fields[1].split(',');
+    }
+    return cases;
+}
+
+QImage OverWhite(const QImage& reference)
+{
+    QImage opaque(reference.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, reference);
+    return opaque;
+}
+
+QImage Decode(const QString& path, QString* reason = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    try {
+        return services::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
+    } catch (const services::BmpError& error) {
+        if (reason)
+            *reason = error.what();
+        return {};
+    }
+}
+
+bool MatchesAReference(const QImage& decoded, const QStringList& references)
+{
+    for (const QString& name : references)
+        if (decoded == OverWhite(QImage(kSuite + "/ref/" + name)))
+            return true;
+    return false;
+}
+
+void AddRows(const QString& folder)
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("references");
+    const auto cases = Cases();
+    if (cases.isEmpty())
+        QTest::newRow("suite missing") << QString() << QStringList();
+    for (auto it = cases.begin(); it != cases.end(); ++it)
+        if (it.key().startsWith(folder + "/"))
+            QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
+}
+
+} // namespace
+
+class TestBmpSuite : public QObject {
+    Q_OBJECT
+
+private slots:
+    void goodFileIsExact_data() { AddRows("g"); }
+    void goodFileIsExact()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, references);
+        if (file.isEmpty())
+            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
+        QString reason;
+        const QImage decoded = Decode(kSuite + "/" + file, &reason);
+        QVERIFY2(!decoded.isNull(), qPrintable(reason));
+        QVERIFY(MatchesAReference(decoded, references));
+    }
+
+    void badFileIsRefusedOrDeterministic_data() { AddRows("b"); }
+    void badFileIsRefusedOrDeterministic()
+    {
+        QFETCH(QString, file);
+        if (file.isEmpty())
+            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
+        const QImage first = Decode(kSuite + "/" + file);
+        QCOMPARE(Decode(kSuite + "/" + file), first);
+    }
+
+    // Questionable files have no one right answer; their score is reported.
+    void questionableScore()
+    {
+        const auto cases = Cases();
+        if (cases.isEmpty())
+            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
+        int total = 0;
+        int exact = 0;
+        QStringList refused;
+        QStringList differ;
+        for (auto it = cases.begin(); it != cases.end(); ++it) {
+            if (!it.key().startsWith("q/"))
+                continue;
+            ++total;
+            QString reason;
+            const QImage decoded = Decode(kSuite + "/" + it.key(), &reason);
+            if (decoded.isNull())
+                refused << it.key() + " (" + reason + ")";
+            else if (MatchesAReference(decoded, it.value()))
+                ++exact;
+            else
+                differ << it.key();
+        }
+        qInfo("questionable files: %d of %d exact", exact, total);
+        qInfo("refused: %s", qPrintable(refused.join(", ")));
+        qInfo("decoded, matching no reference: %s", qPrintable(differ.join(", ")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBmpSuite)
+#include "tst_bmp_suite.moc"
