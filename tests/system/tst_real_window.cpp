@@ -233,6 +233,24 @@ private slots:
                  QStringList{R"(tivrane: cannot open picture "Pic1011.bmp": no such file)"});
     }
 
+    void truncatedFrameIsReportedWithItsReason()
+    {
+        QTemporaryDir folder;
+        WriteFrames(folder, 1001, 1003);
+        QVERIFY(QFile::resize(folder.filePath("Pic1002.bmp"), 1000));
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+
+        const QString dialog = ErrorDialog(tivrane);
+        QVERIFY(!dialog.isEmpty());
+        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
+
+        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.process->exitCode(), 1);
+        QCOMPARE(ReportLines(tivrane),
+                 QStringList{R"(tivrane: cannot open picture "Pic1002.bmp": file is truncated)"});
+    }
+
     void closingTheWindowEndsTheProgram()
     {
         QTemporaryDir folder;
