@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -332,8 +333,15 @@ void Decode24(const Bytes& file, const Header& header, QImage& image)
     for (std::int64_t row = 0; row < header.height; ++row) {
         const std::uint8_t* source = file.at(header.pixelOffset + row * stride);
         std::uint32_t* out = Row(image, header, row);
-        for (int x = 0; x < width; ++x, source += 3)
-            out[x] = kOpaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
+        // Four bytes at a time, the fourth the next pixel's, except at the
+        // row's end, which may be the file's end.
+        int x = 0;
+        for (; x + 1 < width; ++x, source += 3) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source, sizeof pixel);
+            out[x] = kOpaque | (pixel & 0x00ffffffu);
+        }
+        out[x] = kOpaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
     }
 }
 
@@ -423,6 +431,11 @@ void DecodeRunLength(const Bytes& file, const Header& header, const Palette& pal
             out[x] = colour;
         ++x;
     };
+    const auto run = [&](unsigned count, std::uint32_t colour) {
+        if (x < width)
+            std::fill_n(out + x, std::min<std::int64_t>(count, width - x), colour);
+        x += count;
+    };
     const auto moveTo = [&](std::int64_t newRow) {
         row = newRow;
         if (row < header.height)
@@ -444,11 +457,9 @@ void DecodeRunLength(const Bytes& file, const Header& header, const Palette& pal
                 const std::uint32_t colour = kOpaque | std::uint32_t(data[pos + 1]) << 16
                     | std::uint32_t(data[pos]) << 8 | value;
                 pos += 2;
-                for (unsigned i = 0; i < count && x < width; ++i)
-                    put(colour);
-            } else if (header.compression == kRle8) {
-                for (unsigned i = 0; i < count && x < width; ++i)
-                    put(palette[value]);
+                run(count, colour);
+            } else if (header.compression == kRle8 || value >> 4 == (value & 0x0f)) {
+                run(count, palette[header.compression == kRle8 ? value : value & 0x0f]);
             } else {
                 for (unsigned i = 0; i < count && x < width; ++i)
                     put(palette[i % 2 == 0 ? value >> 4 : value & 0x0f]);

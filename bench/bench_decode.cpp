@@ -1,0 +1,66 @@
+// Decode benchmark: median time to open and decode one frame with our
+// decoder, with Qt's QImageReader, and the floor (open, read and copy the
+// same bytes), for three kinds of frame.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench/frame_sets.h"
+#include "services/picture_file.h"
+
+namespace {
+
+constexpr int kRuns = 200;
+
+double MedianMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
+    return times[kRuns / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir folder;
+    std::printf("%-22s %10s %10s %10s %8s %8s\n", "frame", "floor ms", "ours ms", "Qt ms", "ours/fl", "Qt/ours");
+    for (const auto& kind : frame_sets::kKinds) {
+        const QString subfolder = folder.filePath(kind.name.section(' ', 0, 0) + kind.name.section(' ', 2));
+        if (!frame_sets::Write(kind, subfolder, 1))
+            return 1;
+        const QString path = subfolder + "/Pic1001.bmp";
+        const std::string file = path.toStdString();
+
+        const double floor = MedianMs([&] {
+            QFile in(path);
+            in.open(QIODevice::ReadOnly);
+            const QByteArray bytes = in.readAll();
+            std::vector<char> copy(bytes.size());
+            std::memcpy(copy.data(), bytes.constData(), bytes.size());
+        });
+        const double ours = MedianMs([&] { services::ReadPicture(file); });
+        const double qt = MedianMs([&] {
+            QImageReader reader(path);
+            reader.read();
+        });
+        std::printf("%-22s %10.3f %10.3f %10.3f %8.2f %8.2f\n", qPrintable(kind.name), floor, ours, qt, ours / floor,
+                    qt / ours);
+    }
+    return 0;
+}
