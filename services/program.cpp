@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <QIcon>
+
 #include <exception>
 
 #include "fatal_error.h"
@@ -7,10 +9,20 @@
 
 namespace services {
 
+namespace {
+constexpr const char* kApplicationName = "tivrane";
+constexpr const char* kIcon = ":/tivrane.svg";
+} // namespace
+
 Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     : m_application(argc, argv)
     , m_mainWindow(mainWindow)
 {
+    QApplication::setApplicationName(kApplicationName);
+    QApplication::setApplicationVersion(TIVRANE_VERSION);
+    // Lets the desktop match the window to its menu entry and icon.
+    QApplication::setDesktopFileName(kApplicationName);
+    QApplication::setWindowIcon(QIcon(kIcon));
     Install(*this);
 }
 
