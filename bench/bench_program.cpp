@@ -1,0 +1,126 @@
+// Runs the built program in a folder of frames for a number of seconds and
+// measures it from outside: CPU time per second, peak and private resident
+// memory, time from start to the first frame read, and the cadence of
+// frame file opens. Usage: bench_program PROGRAM FOLDER SECONDS
+
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+long StatusKb(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            user = std::stoul(field);
+        if (i == 15)
+            system = std::stoul(field);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: bench_program PROGRAM FOLDER SECONDS\n");
+        return 2;
+    }
+    const char* program = argv[1];
+    const char* folder = argv[2];
+    const double duration = std::atof(argv[3]);
+
+    const int watch = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(watch, folder, IN_OPEN);
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder) != 0)
+            _exit(127);
+        execl(program, program, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    std::vector<double> opens;
+    long peakAnonKb = 0;
+    auto nextSample = start;
+    while (Seconds(Clock::now() - start) < duration) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = read(watch, buffer, sizeof buffer);
+            const double at = Seconds(Clock::now() - start);
+            for (ssize_t offset = 0; offset < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->len > 0 && std::string(event->name).rfind("Pic", 0) == 0)
+                    opens.push_back(at);
+                offset += sizeof(inotify_event) + event->len;
+            }
+        }
+        if (Clock::now() >= nextSample) {
+            peakAnonKb = std::max(peakAnonKb, StatusKb(pid, "RssAnon"));
+            nextSample += std::chrono::milliseconds(250);
+        }
+    }
+    const double cpu = CpuSeconds(pid);
+    const long peakKb = StatusKb(pid, "VmHWM");
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+
+    // The first open is start-up's; the tick's cadence is measured after it.
+    std::vector<double> intervals;
+    for (std::size_t i = 2; i < opens.size(); ++i)
+        intervals.push_back((opens[i] - opens[i - 1]) * 1000);
+    const double mean = intervals.empty() ? 0 : std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
+    double variance = 0;
+    for (double interval : intervals)
+        variance += (interval - mean) * (interval - mean);
+    const double deviation = intervals.empty() ? 0 : std::sqrt(variance / intervals.size());
+    const double maximum = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    const double drift = opens.size() < 3 ? 0
+                                          : (opens.back() - opens[1]) * 1000 - 80.0 * double(opens.size() - 2);
+
+    std::printf("cpu_ms_per_s=%.2f cpu_ms_per_frame=%.3f peak_rss_mb=%.1f peak_anon_mb=%.1f first_frame_ms=%.1f "
+                "ticks=%zu interval_mean_ms=%.2f interval_sd_ms=%.2f interval_max_ms=%.1f drift_ms=%.1f\n",
+                cpu * 1000 / duration, opens.size() > 1 ? cpu * 1000 / double(opens.size()) : 0, peakKb / 1024.0,
+                peakAnonKb / 1024.0, opens.empty() ? -1 : opens.front() * 1000, intervals.size(), mean, deviation,
+                maximum, drift);
+    return 0;
+}

@@ -1,0 +1,86 @@
+// The tick path in process, on Qt's offscreen platform: OpenPicture,
+// SetPicture and Refresh for each frame, median and 99th percentile over
+// 1,000 ticks, beside the floor for the same files (open, read, close and
+// copy their bytes).
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "bench/frame_sets.h"
+#include "services/defined_window.h"
+#include "services/picture_file.h"
+#include "window/main_window.h"
+
+namespace {
+
+constexpr int kTicks = 1000;
+constexpr int kFrames = 40;
+
+void NoTick() {}
+
+struct Figures {
+    double median;
+    double p99;
+};
+
+Figures Measure(const std::function<void(int)>& tick)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kTicks; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        tick(i);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times[kTicks / 2], times[kTicks * 99 / 100]};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    services::WindowDefinition definition = window::MainWindow;
+    definition.timer.enabled = false;
+    definition.timer.onTick = NoTick;
+
+    std::printf("%-22s %12s %12s %12s %12s\n", "frame", "tick med ms", "tick p99 ms", "floor med", "floor p99");
+    for (std::size_t kind = 0; kind < std::size(frame_sets::kKinds); ++kind) {
+        const QString subfolder = folder.filePath(QString::number(kind));
+        if (!frame_sets::Write(frame_sets::kKinds[kind], subfolder, kFrames))
+            return 1;
+        const auto name = [&](int i) { return subfolder + QString("/Pic%1.bmp").arg(1001 + i % kFrames); };
+
+        services::DefinedWindow window(definition);
+        window.SetWindowState(services::WindowState::Normal);
+        window.SetWidth(2085);
+        window.SetHeight(2355);
+        window.Show();
+        application.processEvents();
+
+        const Figures tick = Measure([&](int i) {
+            window.SetPicture(services::ReadPicture(name(i).toStdString()));
+            window.Refresh();
+        });
+        const Figures floor = Measure([&](int i) {
+            QFile file(name(i));
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            file.close();
+            std::vector<char> copy(bytes.size());
+            std::memcpy(copy.data(), bytes.constData(), bytes.size());
+        });
+        std::printf("%-22s %12.3f %12.3f %12.3f %12.3f\n", qPrintable(frame_sets::kKinds[kind].name), tick.median,
+                    tick.p99, floor.median, floor.p99);
+    }
+    return 0;
+}
