@@ -216,28 +216,26 @@ private slots:
         tivrane.process->waitForFinished();
     }
 
-    void missingFrameIsReportedAtTheTickThatNeedsIt()
+    void unreadableFrameIsReportedAtTheTickThatNeedsIt_data()
     {
-        QTemporaryDir folder;
-        WriteFrames(folder, 1001, 1010);
-        Started tivrane = StartIn(folder.path());
-        QVERIFY(!tivrane.window.isEmpty());
-
-        const QString dialog = ErrorDialog(tivrane);
-        QVERIFY(!dialog.isEmpty());
-        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
-
-        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
-        QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(ReportLines(tivrane),
-                 QStringList{R"(tivrane: cannot open picture "Pic1011.bmp": no such file)"});
+        QTest::addColumn<int>("lastFrame");
+        QTest::addColumn<QString>("truncated");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("missing") << 1010 << QString()
+                                 << R"(tivrane: cannot open picture "Pic1011.bmp": no such file)";
+        QTest::newRow("truncated") << 1003 << "Pic1002.bmp"
+                                   << R"(tivrane: cannot open picture "Pic1002.bmp": file is truncated)";
     }
 
-    void truncatedFrameIsReportedWithItsReason()
+    void unreadableFrameIsReportedAtTheTickThatNeedsIt()
     {
+        QFETCH(int, lastFrame);
+        QFETCH(QString, truncated);
+        QFETCH(QString, report);
         QTemporaryDir folder;
-        WriteFrames(folder, 1001, 1003);
-        QVERIFY(QFile::resize(folder.filePath("Pic1002.bmp"), 1000));
+        WriteFrames(folder, 1001, lastFrame);
+        if (!truncated.isEmpty())
+            QVERIFY(QFile::resize(folder.filePath(truncated), 1000));
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
 
@@ -247,8 +245,7 @@ private slots:
 
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(ReportLines(tivrane),
-                 QStringList{R"(tivrane: cannot open picture "Pic1002.bmp": file is truncated)"});
+        QCOMPARE(ReportLines(tivrane), QStringList{report});
     }
 
     void closingTheWindowEndsTheProgram()
