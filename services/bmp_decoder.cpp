@@ -144,18 +144,18 @@ Header ReadHeader(const Bytes& file)
     header.paletteOffset = kFileHeaderSize + size;
     if (header.compression == kBitfields || header.compression == kAlphaBitfields) {
         const std::size_t maskCount = header.compression == kAlphaBitfields ? 4 : 3;
-        std::size_t maskOffset = info + 40;
+        const std::size_t maskOffset = size < 52 ? kFileHeaderSize + size : info + 40;
         if (size < 52) {
             // The masks follow a 40-byte header.
             if (!file.has(header.paletteOffset, 4 * maskCount))
                 Refuse("file is truncated");
             header.paletteOffset += 4 * maskCount;
         }
-        for (std::size_t i = 0; i < maskCount; ++i)
+        // A 52-byte header holds three masks, a longer one four; the fourth
+        // is alpha, used with either compression.
+        const std::size_t masksThere = size < 52 ? maskCount : size == 52 ? 3 : 4;
+        for (std::size_t i = 0; i < masksThere; ++i)
             header.masks[i] = file.u32(maskOffset + 4 * i);
-        // A 56-byte or longer header holds an alpha mask of its own.
-        if (maskCount == 3 && size >= 56)
-            header.masks[3] = file.u32(maskOffset + 12);
     }
     return header;
 }

@@ -147,6 +147,8 @@ private slots:
             << 40 << 32 << 0 << none << quint64(0x10ff0000) << kRed;
         QTest::newRow("32 bits, alpha bitfields: half red over white")
             << 40 << 32 << 6 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127);
+        QTest::newRow("32 bits, alpha bitfields in a 52-byte header: no room for alpha")
+            << 52 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed;
         QTest::newRow("32 bits, alpha mask in a 56-byte header: clear")
             << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite;
         QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
