@@ -151,9 +151,9 @@ Header ReadHeader(const Bytes& file)
                 Refuse("file is truncated");
             header.paletteOffset += 4 * maskCount;
         }
-        // A 52-byte header holds three masks, a longer one four; the fourth
-        // is alpha, used with either compression.
-        const std::size_t masksThere = size < 52 ? maskCount : size == 52 ? 3 : 4;
+        // A header of 52 bytes or more holds as many masks as fit in it,
+        // up to four; the fourth is alpha, used with either compression.
+        const std::size_t masksThere = size < 52 ? maskCount : std::min<std::size_t>(4, (size - 40) / 4);
         for (std::size_t i = 0; i < masksThere; ++i)
             header.masks[i] = file.u32(maskOffset + 4 * i);
     }

@@ -149,6 +149,8 @@ private slots:
             << 40 << 32 << 6 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127);
         QTest::newRow("32 bits, alpha bitfields in a 52-byte header: no room for alpha")
             << 52 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed;
+        QTest::newRow("32 bits, alpha bitfields in a 53-byte header: three masks fit")
+            << 53 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed;
         QTest::newRow("32 bits, alpha mask in a 56-byte header: clear")
             << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite;
         QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
