@@ -42,6 +42,12 @@ enum Compression : std::uint32_t {
     throw BmpError(reason);
 }
 
+// Blue, green, red bytes, as palettes and 24- and 32-bit pixels store them.
+std::uint32_t FromBgr(const std::uint8_t* bytes)
+{
+    return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
+}
+
 class Bytes {
 public:
     Bytes(const std::uint8_t* data, std::size_t size)
@@ -143,18 +149,21 @@ Header ReadHeader(const Bytes& file)
 
     header.paletteOffset = kFileHeaderSize + size;
     if (header.compression == kBitfields || header.compression == kAlphaBitfields) {
-        const std::size_t maskCount = header.compression == kAlphaBitfields ? 4 : 3;
-        const std::size_t maskOffset = size < 52 ? kFileHeaderSize + size : info + 40;
+        std::size_t maskOffset = info + 40;
+        std::size_t maskCount = 0;
         if (size < 52) {
-            // The masks follow a 40-byte header.
-            if (!file.has(header.paletteOffset, 4 * maskCount))
+            // The masks follow a shorter header.
+            maskOffset = header.paletteOffset;
+            maskCount = header.compression == kAlphaBitfields ? 4 : 3;
+            if (!file.has(maskOffset, 4 * maskCount))
                 Refuse("file is truncated");
             header.paletteOffset += 4 * maskCount;
+        } else {
+            // A longer header holds as many masks as fit in it, up to four;
+            // the fourth is alpha, used with either compression.
+            maskCount = std::min<std::size_t>(4, (size - 40) / 4);
         }
-        // A header of 52 bytes or more holds as many masks as fit in it,
-        // up to four; the fourth is alpha, used with either compression.
-        const std::size_t masksThere = size < 52 ? maskCount : std::min<std::size_t>(4, (size - 40) / 4);
-        for (std::size_t i = 0; i < masksThere; ++i)
+        for (std::size_t i = 0; i < maskCount; ++i)
             header.masks[i] = file.u32(maskOffset + 4 * i);
     }
     return header;
@@ -200,13 +209,11 @@ void CheckCombination(const Header& header)
     }
 }
 
-void CheckSize(const Header& header)
+void CheckSize(std::int64_t width, std::int64_t height)
 {
-    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
-        || static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height) * 4
-            > kMaxDecodedBytes)
-        Refuse("picture too large (" + std::to_string(header.width) + " x "
-               + std::to_string(header.height) + ")");
+    if (width > kMaxSidePixels || height > kMaxSidePixels
+        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > kMaxDecodedBytes)
+        Refuse("picture too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
 }
 
 using Palette = std::array<std::uint32_t, 256>;
@@ -224,10 +231,8 @@ Palette ReadPalette(const Bytes& file, const Header& header)
         : file.size();
     const std::size_t available = (end - header.paletteOffset) / header.paletteEntrySize;
     const std::size_t count = std::min<std::uint64_t>({declared, available, palette.size()});
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* entry = file.at(header.paletteOffset + i * header.paletteEntrySize);
-        palette[i] = kOpaque | std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        palette[i] = FromBgr(file.at(header.paletteOffset + i * header.paletteEntrySize));
     return palette;
 }
 
@@ -341,7 +346,7 @@ void Decode24(const Bytes& file, const Header& header, QImage& image)
             std::memcpy(&pixel, source, sizeof pixel);
             out[x] = kOpaque | (pixel & 0x00ffffffu);
         }
-        out[x] = kOpaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
+        out[x] = FromBgr(source);
     }
 }
 
@@ -365,7 +370,7 @@ void DecodeMasked(const Bytes& file, const Header& header, QImage& image)
             const std::uint8_t* source = file.at(header.pixelOffset + row * stride);
             std::uint32_t* out = Row(image, header, row);
             for (int x = 0; x < width; ++x, source += 4)
-                out[x] = kOpaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
+                out[x] = FromBgr(source);
         }
         return;
     }
@@ -390,14 +395,20 @@ void DecodeMasked(const Bytes& file, const Header& header, QImage& image)
 // the screen wants sRGB.
 constexpr int kOne = 1 << 13;
 
-void Decode64(const Bytes& file, const Header& header, QImage& image)
+std::vector<std::uint8_t> SrgbTable()
 {
-    std::vector<std::uint8_t> toSrgb(kOne + 1);
+    std::vector<std::uint8_t> table(kOne + 1);
     for (int v = 0; v <= kOne; ++v) {
         const double linear = double(v) / kOne;
         const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-        toSrgb[v] = static_cast<std::uint8_t>(std::lround(encoded * 255));
+        table[v] = static_cast<std::uint8_t>(std::lround(encoded * 255));
     }
+    return table;
+}
+
+void Decode64(const Bytes& file, const Header& header, QImage& image)
+{
+    static const std::vector<std::uint8_t> toSrgb = SrgbTable();
     const auto clamp = [](const std::uint8_t* p) {
         return std::clamp<int>(static_cast<std::int16_t>(p[0] | p[1] << 8), 0, kOne);
     };
@@ -440,9 +451,6 @@ void DecodeRunLength(const Bytes& file, const Header& header, const Palette& pal
         row = newRow;
         if (row < header.height)
             out = Row(image, header, row);
-    };
-    const auto bgr = [&](std::size_t at) {
-        return kOpaque | std::uint32_t(data[at + 2]) << 16 | std::uint32_t(data[at + 1]) << 8 | data[at];
     };
 
     while (pos + 2 <= end && row < header.height) {
@@ -498,7 +506,7 @@ void DecodeRunLength(const Bytes& file, const Header& header, const Palette& pal
                 } else {
                     if (3 * i + 3 > there)
                         break;
-                    put(bgr(pos + 3 * i));
+                    put(FromBgr(data + pos + 3 * i));
                 }
             }
             pos += std::min(bytes + (bytes & 1), end - pos);
@@ -519,9 +527,7 @@ QImage DecodeEmbedded(const Bytes& file, const Header& header)
     const QImage decoded = QImage::fromData(file.at(header.pixelOffset), static_cast<int>(length), format);
     if (decoded.isNull())
         Refuse(std::string("cannot decode the embedded ") + format + " stream");
-    if (decoded.width() > kMaxSidePixels || decoded.height() > kMaxSidePixels)
-        Refuse("picture too large (" + std::to_string(decoded.width()) + " x "
-               + std::to_string(decoded.height()) + ")");
+    CheckSize(decoded.width(), decoded.height());
     QImage opaque(decoded.size(), QImage::Format_RGB32);
     opaque.fill(kBackground);
     QPainter(&opaque).drawImage(0, 0, decoded);
@@ -535,7 +541,7 @@ QImage DecodeBmp(const std::uint8_t* data, std::size_t size)
     const Bytes file(data, size);
     const Header header = ReadHeader(file);
     CheckCombination(header);
-    CheckSize(header);
+    CheckSize(header.width, header.height);
     if (header.pixelOffset > file.size())
         Refuse("pixel data starts past the end of the file");
     if (header.compression == kJpeg || header.compression == kPng)
