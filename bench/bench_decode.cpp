@@ -7,14 +7,13 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "bench/frame_sets.h"
+#include "bench/timing.h"
 #include "services/picture_file.h"
 
 namespace {
@@ -23,14 +22,7 @@ constexpr int kRuns = 200;
 
 double MedianMs(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + kRuns / 2, times.end());
-    return times[kRuns / 2];
+    return timing::SortedTimesMs(kRuns, [&](int) { work(); })[kRuns / 2];
 }
 
 } // namespace

@@ -7,14 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "bench/frame_sets.h"
+#include "bench/timing.h"
 #include "services/defined_window.h"
 #include "services/picture_file.h"
 #include "window/main_window.h"
@@ -33,13 +32,7 @@ struct Figures {
 
 Figures Measure(const std::function<void(int)>& tick)
 {
-    std::vector<double> times;
-    for (int i = 0; i < kTicks; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        tick(i);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
+    const std::vector<double> times = timing::SortedTimesMs(kTicks, tick);
     return {times[kTicks / 2], times[kTicks * 99 / 100]};
 }
 
