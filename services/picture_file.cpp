@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "bmp_decoder.h"
+#include "bmp/decoder.h"
 
 namespace services {
 
@@ -81,8 +81,8 @@ Picture ReadPicture(const std::string& fileName)
     const QByteArray bytes = ReadWholeFile(fileName);
     try {
         return std::make_shared<const QImage>(
-            DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
-    } catch (const BmpError& error) {
+            bmp::Decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
+    } catch (const bmp::Error& error) {
         Refuse(fileName, error.what());
     }
 }

@@ -1,4 +1,4 @@
-#include "bmp_decoder.h"
+#include "decoder.h"
 
 #include <QByteArray>
 #include <QPainter>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace services {
+namespace bmp {
 
 namespace {
 
@@ -39,7 +39,7 @@ enum Compression : std::uint32_t {
 
 [[noreturn]] void Refuse(const std::string& reason)
 {
-    throw BmpError(reason);
+    throw Error(reason);
 }
 
 // Blue, green, red bytes, as palettes and 24- and 32-bit pixels store them.
@@ -536,7 +536,7 @@ QImage DecodeEmbedded(const Bytes& file, const Header& header)
 
 } // namespace
 
-QImage DecodeBmp(const std::uint8_t* data, std::size_t size)
+QImage Decode(const std::uint8_t* data, std::size_t size)
 {
     const Bytes file(data, size);
     const Header header = ReadHeader(file);
@@ -570,4 +570,4 @@ QImage DecodeBmp(const std::uint8_t* data, std::size_t size)
     return image;
 }
 
-} // namespace services
+} // namespace bmp

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "services/bmp_decoder.h"
+#include "services/bmp/decoder.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ QImage Decode(const QString& path, QString* reason = nullptr)
         return {};
     const QByteArray bytes = file.readAll();
     try {
-        return services::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
-    } catch (const services::BmpError& error) {
+        return bmp::Decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size());
+    } catch (const bmp::Error& error) {
         if (reason)
             *reason = error.what();
         return {};

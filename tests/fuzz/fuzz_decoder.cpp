@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "services/bmp_decoder.h"
+#include "services/bmp/decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     try {
-        services::DecodeBmp(data, size);
-    } catch (const services::BmpError&) {
+        bmp::Decode(data, size);
+    } catch (const bmp::Error&) {
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "services/bmp_decoder.h"
+#include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
 
 using bmp_writer::Put;
@@ -16,14 +16,14 @@ const std::vector<QRgb> kColours = {kRed, kGreen, kBlue, kYellow};
 
 QImage Decode(const QByteArray& file)
 {
-    return services::DecodeBmp(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size());
+    return bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size());
 }
 
 QString RefusalOf(const QByteArray& file)
 {
     try {
         Decode(file);
-    } catch (const services::BmpError& error) {
+    } catch (const bmp::Error& error) {
         return error.what();
     }
     return "(decoded)";
@@ -313,4 +313,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestBmpDecoder)
-#include "tst_bmp_decoder.moc"
+#include "tst_decoder.moc"
