@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTest>
 
 #include "services/bmp/decoder.h"
+#include "tests/support/shown.h"
 
 namespace {
 
@@ -29,14 +29,6 @@ QMap<QString, QStringList> Cases()
     return cases;
 }
 
-QImage OverWhite(const QImage& reference)
-{
-    QImage opaque(reference.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter(&opaque).drawImage(0, 0, reference);
-    return opaque;
-}
-
 QImage Decode(const QString& path, QString* reason = nullptr)
 {
     QFile file(path);
@@ -52,10 +44,12 @@ QImage Decode(const QString& path, QString* reason = nullptr)
     }
 }
 
+// Compared as the window shows them, decoded and reference alike.
 bool MatchesAReference(const QImage& decoded, const QStringList& references)
 {
+    const QImage shown = ShownOnWhite(decoded);
     for (const QString& name : references)
-        if (decoded == OverWhite(QImage(kSuite + "/ref/" + name)))
+        if (shown == ShownOnWhite(QImage(kSuite + "/ref/" + name)))
             return true;
     return false;
 }

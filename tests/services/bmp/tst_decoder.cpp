@@ -5,6 +5,7 @@
 
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/shown.h"
 
 using bmp_writer::Put;
 
@@ -129,36 +130,37 @@ private slots:
         QTest::addColumn<QList<quint32>>("masks");
         QTest::addColumn<quint64>("pixel");
         QTest::addColumn<QRgb>("expected");
+        QTest::addColumn<bool>("seeThrough");
         const QList<quint32> none{0, 0, 0, 0};
         const QList<quint32> rgb565{0xf800, 0x07e0, 0x001f, 0};
         const QList<quint32> rgb101010{0x3ff00000, 0x000ffc00, 0x000003ff, 0};
         const QList<quint32> argb8888{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
 
-        QTest::newRow("16 bits, default 5-5-5: white") << 40 << 16 << 0 << none << quint64(0x7fff) << kWhite;
+        QTest::newRow("16 bits, default 5-5-5: white") << 40 << 16 << 0 << none << quint64(0x7fff) << kWhite << false;
         QTest::newRow("16 bits, default 5-5-5: half blue, rounded") << 40 << 16 << 0 << none
-                                                                   << quint64(0x0010) << qRgb(0, 0, 132);
-        QTest::newRow("16 bits, 5-6-5 green") << 40 << 16 << 3 << rgb565 << quint64(0x0400) << qRgb(0, 130, 0);
-        QTest::newRow("16 bits, 5-6-5 in a 52-byte header") << 52 << 16 << 3 << rgb565 << quint64(0xf800) << kRed;
+                                                                   << quint64(0x0010) << qRgb(0, 0, 132) << false;
+        QTest::newRow("16 bits, 5-6-5 green") << 40 << 16 << 3 << rgb565 << quint64(0x0400) << qRgb(0, 130, 0) << false;
+        QTest::newRow("16 bits, 5-6-5 in a 52-byte header") << 52 << 16 << 3 << rgb565 << quint64(0xf800) << kRed << false;
         QTest::newRow("32 bits, 10-bit channels") << 40 << 32 << 3 << rgb101010
-                                                  << quint64(512u << 20 | 1023) << qRgb(128, 0, 255);
+                                                  << quint64(512u << 20 | 1023) << qRgb(128, 0, 255) << false;
         QTest::newRow("32 bits, one 32-bit-wide channel")
-            << 40 << 32 << 3 << QList<quint32>{0xffffffff, 0, 0, 0} << quint64(0x80000000) << qRgb(128, 0, 0);
+            << 40 << 32 << 3 << QList<quint32>{0xffffffff, 0, 0, 0} << quint64(0x80000000) << qRgb(128, 0, 0) << false;
         QTest::newRow("32 bits, plain: fourth byte is no alpha")
-            << 40 << 32 << 0 << none << quint64(0x10ff0000) << kRed;
+            << 40 << 32 << 0 << none << quint64(0x10ff0000) << kRed << false;
         QTest::newRow("32 bits, alpha bitfields: half red over white")
-            << 40 << 32 << 6 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127);
+            << 40 << 32 << 6 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127) << true;
         QTest::newRow("32 bits, alpha bitfields in a 52-byte header: no room for alpha")
-            << 52 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed;
+            << 52 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed << false;
         QTest::newRow("32 bits, alpha bitfields in a 53-byte header: three masks fit")
-            << 53 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed;
+            << 53 << 32 << 6 << argb8888 << quint64(0x80ff0000) << kRed << false;
         QTest::newRow("32 bits, alpha mask in a 56-byte header: clear")
-            << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite;
+            << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite << true;
         QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
-            << 124 << 32 << 3 << argb8888 << quint64(0xff123456) << qRgb(0x12, 0x34, 0x56);
+            << 124 << 32 << 3 << argb8888 << quint64(0xff123456) << qRgb(0x12, 0x34, 0x56) << true;
         QTest::newRow("64 bits, linear half grey, opaque")
-            << 40 << 64 << 0 << none << quint64(0x2000'1000'1000'1000) << qRgb(188, 188, 188);
+            << 40 << 64 << 0 << none << quint64(0x2000'1000'1000'1000) << qRgb(188, 188, 188) << true;
         QTest::newRow("64 bits, red past 1.0, clear")
-            << 40 << 64 << 0 << none << quint64(0x0000'3000'0000'0000) << kWhite;
+            << 40 << 64 << 0 << none << quint64(0x0000'3000'0000'0000) << kWhite << true;
     }
 
     void scalesMaskedChannels()
@@ -169,12 +171,14 @@ private slots:
         QFETCH(QList<quint32>, masks);
         QFETCH(quint64, pixel);
         QFETCH(QRgb, expected);
+        QFETCH(bool, seeThrough);
         BmpLayout layout = bmp_writer::Layout(headerSize, bitCount, static_cast<std::uint32_t>(compression));
         std::copy(masks.begin(), masks.end(), layout.masks.begin());
 
         const QImage decoded = Decode(bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {pixel})));
 
-        QCOMPARE(decoded.pixel(0, 0), expected);
+        QCOMPARE(decoded.format(), seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QCOMPARE(ShownOnWhite(decoded).pixel(0, 0), expected);
     }
 
     void paletteEdgeCases()
@@ -231,7 +235,12 @@ private slots:
         if (!rle24)
             layout.palette = kColours;
 
-        QCOMPARE(Decode(bmp_writer::File(layout, 4, 2, data)), FromLetters(expected));
+        const QImage decoded = Decode(bmp_writer::File(layout, 4, 2, data));
+
+        // Pixels the data skips are see-through; the window's white shows.
+        const bool skips = expected.join("").contains('W');
+        QCOMPARE(decoded.format(), skips ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QCOMPARE(ShownOnWhite(decoded), FromLetters(expected));
     }
 
     void brokenRunLengthsDecodeTheSameEveryTime()
@@ -250,7 +259,7 @@ private slots:
         const QImage second = Decode(file);
 
         QCOMPARE(second, first);
-        QCOMPARE(first.pixel(299, 0), kWhite);
+        QCOMPARE(first.pixel(299, 0), qRgba(0, 0, 0, 0));
         QCOMPARE(first.pixel(0, 199), kGreen);
     }
 

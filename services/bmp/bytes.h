@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bmp {
+
+// Little-endian fields of a byte range, read where has() allows.
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+
+    std::size_t size() const { return m_size; }
+    const std::uint8_t* at(std::size_t offset) const { return m_data + offset; }
+    bool has(std::size_t offset, std::size_t count) const
+    {
+        return offset <= m_size && count <= m_size - offset;
+    }
+    std::uint16_t u16(std::size_t offset) const
+    {
+        return static_cast<std::uint16_t>(m_data[offset] | m_data[offset + 1] << 8);
+    }
+    std::uint32_t u32(std::size_t offset) const
+    {
+        return static_cast<std::uint32_t>(m_data[offset]) | static_cast<std::uint32_t>(m_data[offset + 1]) << 8
+            | static_cast<std::uint32_t>(m_data[offset + 2]) << 16
+            | static_cast<std::uint32_t>(m_data[offset + 3]) << 24;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+};
+
+// Blue, green, red bytes, as palettes and 24- and 32-bit pixels store them,
+// as an opaque 0xffRRGGBB.
+inline std::uint32_t FromBgr(const std::uint8_t* bytes)
+{
+    return 0xff000000u | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
+}
+
+} // namespace bmp
