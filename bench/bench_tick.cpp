@@ -14,7 +14,7 @@
 
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
-#include "services/defined_window.h"
+#include "services/picture_window.h"
 #include "services/picture_file.h"
 #include "window/main_window.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
             return 1;
         const auto name = [&](int i) { return subfolder + QString("/Pic%1.bmp").arg(1001 + i % kFrames); };
 
-        services::DefinedWindow window(definition);
+        services::PictureWindow window(definition);
         window.SetWindowState(services::WindowState::Normal);
         window.SetWidth(2085);
         window.SetHeight(2355);

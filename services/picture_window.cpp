@@ -1,11 +1,8 @@
 #include "picture_window.h"
 
-#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
-
-#include <exception>
 
 #include "fatal_error.h"
 #include "twips.h"
@@ -26,7 +23,6 @@ Qt::WindowStates QtWindowState(WindowState state)
 PictureWindow::PictureWindow(const WindowDefinition& definition)
     : m_background(definition.backgroundColour.red, definition.backgroundColour.green,
                    definition.backgroundColour.blue)
-    , m_usesBackingImage(definition.backingImage)
     , m_outerSize(kUnset, kUnset)
     , m_onTick(definition.timer.onTick)
 {
@@ -34,7 +30,9 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     setGeometry(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop),
                 PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight));
     setWindowState(QtWindowState(definition.windowState));
-    // Every pixel of the client area is ours to paint.
+    // Every pixel of the client area is ours to paint. Qt paints it into
+    // the window's backing store and shows the screen from there, so that
+    // store is the backing image the definition asks for.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
 
@@ -45,28 +43,37 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
         m_timer.start();
 }
 
-void PictureWindow::setState(WindowState state)
+void PictureWindow::SetWindowState(WindowState state)
 {
     setWindowState(QtWindowState(state));
 }
 
-void PictureWindow::setPicture(Picture picture)
+void PictureWindow::SetWidth(Twips outerWidth)
+{
+    m_outerSize.setWidth(PixelsFromTwips(outerWidth));
+    fitToOuterSize();
+}
+
+void PictureWindow::SetHeight(Twips outerHeight)
+{
+    m_outerSize.setHeight(PixelsFromTwips(outerHeight));
+    fitToOuterSize();
+}
+
+void PictureWindow::Show()
+{
+    show();
+}
+
+// No paint here: the screen follows at the next paint or Refresh.
+void PictureWindow::SetPicture(Picture picture)
 {
     m_picture = std::move(picture);
-    if (m_usesBackingImage)
-        redrawBackingImage();
 }
 
-void PictureWindow::setOuterWidth(int pixels)
+void PictureWindow::Refresh()
 {
-    m_outerSize.setWidth(pixels);
-    fitToOuterSize();
-}
-
-void PictureWindow::setOuterHeight(int pixels)
-{
-    m_outerSize.setHeight(pixels);
-    fitToOuterSize();
+    repaint();
 }
 
 void PictureWindow::stopTimer()
@@ -74,17 +81,9 @@ void PictureWindow::stopTimer()
     m_timer.stop();
 }
 
-// Qt delivers the tick; an exception must not cross its event loop, so an
-// error ends the program here, after the report.
 void PictureWindow::onTick()
 {
-    try {
-        m_onTick();
-    } catch (const std::exception& error) {
-        stopTimer();
-        ReportFatalError(this, error.what());
-        QCoreApplication::exit(1);
-    }
+    RunEndingOnError(m_onTick);
 }
 
 // The frame is known only after the window manager has mapped the window,
@@ -113,43 +112,13 @@ bool PictureWindow::event(QEvent* event)
     return handled;
 }
 
-void PictureWindow::drawClientArea(QPainter& painter) const
-{
-    painter.fillRect(rect(), m_background);
-    // At its own size in logical pixels: no scaling, so no smoothing either.
-    if (m_picture)
-        painter.drawImage(QRect(QPoint(0, 0), m_picture->size()), *m_picture);
-}
-
-void PictureWindow::redrawBackingImage()
-{
-    const qreal ratio = devicePixelRatio();
-    if (m_backingImage.size() != size() * ratio) {
-        m_backingImage = QImage(size() * ratio, QImage::Format_RGB32);
-        m_backingImage.setDevicePixelRatio(ratio);
-    }
-    QPainter painter(&m_backingImage);
-    drawClientArea(painter);
-}
-
-void PictureWindow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (m_usesBackingImage)
-        redrawBackingImage();
-}
-
 void PictureWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (!m_usesBackingImage) {
-        drawClientArea(painter);
-        return;
-    }
-    const QRect area = event->rect();
-    const qreal ratio = m_backingImage.devicePixelRatio();
-    painter.drawImage(area, m_backingImage,
-                      QRectF(area.topLeft() * ratio, area.size() * ratio));
+    painter.fillRect(event->rect(), m_background);
+    // At its own size in logical pixels: no scaling, so no smoothing either.
+    if (m_picture)
+        painter.drawImage(QRect(QPoint(0, 0), m_picture->size()), *m_picture);
 }
 
 } // namespace services

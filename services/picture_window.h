@@ -1,48 +1,45 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QMargins>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
 
+#include "services.h"
 #include "window_definition.h"
 
 namespace services {
 
-// A top-level window that shows one picture at the top-left of its client
-// area on its background colour, and runs the timer of its definition.
-class PictureWindow : public QWidget {
+// A top-level window made from its definition: it shows one picture at the
+// top-left of its client area over its background colour, and runs the
+// definition's timer from the moment it is made.
+class PictureWindow : public QWidget, public Window {
 public:
     explicit PictureWindow(const WindowDefinition& definition);
 
-    void setState(WindowState state);
-    void setPicture(Picture picture);
-    // Outer sizes, frame and caption included, in pixels.
-    void setOuterWidth(int pixels);
-    void setOuterHeight(int pixels);
-    void stopTimer();
+    void SetWindowState(WindowState state) override;
+    void SetWidth(Twips outerWidth) override;
+    void SetHeight(Twips outerHeight) override;
+    void Show() override;
+    void SetPicture(Picture picture) override;
+    void Refresh() override;
 
+    void stopTimer();
     const QTimer& timer() const { return m_timer; }
     const Picture& picture() const { return m_picture; }
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onTick();
     void fitToOuterSize();
-    void drawClientArea(QPainter& painter) const;
-    void redrawBackingImage();
 
     QColor m_background;
-    bool m_usesBackingImage;
-    QImage m_backingImage;
     Picture m_picture;
-    QSize m_outerSize;
+    QSize m_outerSize; // frame and caption included, in pixels
     QMargins m_frameMargins;
     QTimer m_timer;
     void (*m_onTick)();

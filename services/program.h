@@ -2,13 +2,15 @@
 
 #include <QApplication>
 
-#include "defined_window.h"
+#include <memory>
+
+#include "picture_window.h"
 #include "services.h"
 #include "window_definition.h"
 
 namespace services {
 
-// The Qt application with the program's only window, installed as the
+// The Qt application and the program's only window, installed as the
 // services the animation calls.
 class Program : public Services {
 public:
@@ -18,12 +20,18 @@ public:
     // Returns the program's exit status.
     int Run(void (*startUp)());
 
+    // The window, made from its definition on the first call: hidden, with
+    // its timer running.
     Window& MainWindow() override;
     Picture OpenPicture(const std::string& fileName) override;
 
+    // The window, if it has been made yet.
+    PictureWindow* mainWindow() const { return m_mainWindow.get(); }
+
 private:
     QApplication m_application;
-    DefinedWindow m_mainWindow;
+    const WindowDefinition& m_definition;
+    std::unique_ptr<PictureWindow> m_mainWindow;
 };
 
 } // namespace services

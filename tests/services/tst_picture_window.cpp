@@ -3,15 +3,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include <iostream>
-#include <sstream>
-
-#include "services/defined_window.h"
-#include "services/fatal_error.h"
+#include "services/picture_window.h"
 #include "window/main_window.h"
 
-using services::DefinedWindow;
 using services::Picture;
+using services::PictureWindow;
 
 namespace {
 
@@ -21,27 +17,16 @@ void CountTick()
     ++ticks;
 }
 
-void FailTick()
-{
-    throw services::PictureError("cannot open picture \"Pic1002.bmp\": no such file");
-}
-
-std::vector<std::string> dialogs;
-void RecordDialog(QWidget*, const std::string& message)
-{
-    dialogs.push_back(message);
-}
-
-services::WindowDefinition MainWindowTickingInto(void (*onTick)())
+services::WindowDefinition MainWindowCounting()
 {
     services::WindowDefinition definition = window::MainWindow;
-    definition.timer.onTick = onTick;
+    definition.timer.onTick = CountTick;
     return definition;
 }
 
-Picture Filled(QSize size, QColor colour)
+Picture Filled(QSize size, QColor colour, QImage::Format format = QImage::Format_RGB32)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, format);
     image.fill(colour);
     return std::make_shared<const QImage>(image);
 }
@@ -52,7 +37,7 @@ QImage OnScreen(QWidget& widget)
     return widget.screen()->grabWindow(widget.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void OpenAsStartUpDoes(DefinedWindow& window)
+void OpenAsStartUpDoes(PictureWindow& window)
 {
     window.SetWindowState(services::WindowState::Normal);
     window.SetWidth(2085);
@@ -66,59 +51,62 @@ class TestPictureWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
+    void init() { ticks = 0; }
+
+    void isMadeHiddenFromItsDefinitionWithItsTimerRunning()
     {
-        ticks = 0;
-        dialogs.clear();
-    }
+        PictureWindow window(MainWindowCounting());
 
-    void firstOperationCreatesTheWindowHiddenWithItsTimerRunning()
-    {
-        const auto definition = MainWindowTickingInto(CountTick);
-        DefinedWindow window(definition);
-        QVERIFY(!window.created());
-
-        window.SetWindowState(services::WindowState::Normal);
-
-        QVERIFY(window.created());
-        QVERIFY(!window.created()->isVisible());
-        QCOMPARE(window.created()->windowTitle(), QString("Tivrane"));
-        QVERIFY(window.created()->timer().isActive());
-        QCOMPARE(window.created()->timer().intervalAsDuration(), std::chrono::milliseconds(80));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.windowTitle(), QString("Tivrane"));
+        QCOMPARE(window.windowState(), Qt::WindowMaximized);
+        QVERIFY(window.timer().isActive());
+        QCOMPARE(window.timer().intervalAsDuration(), std::chrono::milliseconds(80));
         QTRY_VERIFY(ticks >= 2);
-        QVERIFY(!window.created()->isVisible());
+        QVERIFY(!window.isVisible());
     }
 
     void opensNormalAtItsOuterSize()
     {
-        const auto definition = MainWindowTickingInto(CountTick);
-        DefinedWindow window(definition);
-        window.SetPicture(nullptr);
-        QCOMPARE(window.created()->windowState(), Qt::WindowMaximized);
+        PictureWindow window(MainWindowCounting());
 
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.created()));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QCOMPARE(window.created()->windowState(), Qt::WindowNoState);
-        QTRY_COMPARE(window.created()->frameGeometry().size(), QSize(139, 157));
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window.frameGeometry().size(), QSize(139, 157));
     }
 
-    void showsThePictureAtTopLeftOnWhite()
+    void showsThePictureAtTopLeftOverItsBackground_data()
     {
-        const auto definition = MainWindowTickingInto(CountTick);
-        DefinedWindow window(definition);
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QColor>("shown");
+        QTest::newRow("opaque") << QImage::Format_RGB32 << QColor(Qt::red) << QColor(Qt::red);
+        QTest::newRow("half see-through") << QImage::Format_ARGB32_Premultiplied << QColor(255, 0, 0, 128)
+                                          << QColor(255, 127, 127);
+        QTest::newRow("see-through") << QImage::Format_ARGB32_Premultiplied << QColor(Qt::transparent)
+                                     << QColor(Qt::white);
+    }
+
+    void showsThePictureAtTopLeftOverItsBackground()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QColor, colour);
+        QFETCH(QColor, shown);
+        PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.created()));
-        window.created()->resize(200, 180);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(200, 180);
         const QSize size(30, 20);
 
-        window.SetPicture(Filled(size, Qt::red));
+        window.SetPicture(Filled(size, colour, format));
         window.Refresh();
 
-        const QImage screen = OnScreen(*window.created());
+        const QImage screen = OnScreen(window);
         QCOMPARE(screen.size(), QSize(200, 180));
-        QCOMPARE(screen.pixelColor(0, 0), QColor(Qt::red));
-        QCOMPARE(screen.pixelColor(size.width() - 1, size.height() - 1), QColor(Qt::red));
+        QCOMPARE(screen.pixelColor(0, 0), shown);
+        QCOMPARE(screen.pixelColor(size.width() - 1, size.height() - 1), shown);
         QCOMPARE(screen.pixelColor(size.width(), 0), QColor(Qt::white));
         QCOMPARE(screen.pixelColor(0, size.height()), QColor(Qt::white));
         QCOMPARE(screen.pixelColor(199, 179), QColor(Qt::white));
@@ -126,41 +114,21 @@ private slots:
 
     void refreshPaintsAtOnceAndANewPictureReplacesTheOld()
     {
-        const auto definition = MainWindowTickingInto(CountTick);
-        DefinedWindow window(definition);
+        PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.created()));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         Picture first = Filled(QSize(10, 10), Qt::blue);
         window.SetPicture(first);
         window.Refresh();
 
         window.SetPicture(Filled(QSize(5, 5), Qt::green));
-        QCOMPARE(OnScreen(*window.created()).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(OnScreen(window).pixelColor(0, 0), QColor(Qt::blue));
         window.Refresh();
 
-        const QImage screen = OnScreen(*window.created());
+        const QImage screen = OnScreen(window);
         QCOMPARE(screen.pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(screen.pixelColor(7, 7), QColor(Qt::white));
         QCOMPARE(first.use_count(), 1);
-    }
-
-    void failingTickStopsTheTimerAndReportsOnce()
-    {
-        services::SetErrorDialog(RecordDialog);
-        std::ostringstream captured;
-        std::streambuf* const standardError = std::cerr.rdbuf(captured.rdbuf());
-        const auto definition = MainWindowTickingInto(FailTick);
-        DefinedWindow window(definition);
-        OpenAsStartUpDoes(window);
-
-        QTRY_COMPARE(dialogs.size(), size_t(1));
-        QTest::qWait(250);
-        std::cerr.rdbuf(standardError);
-
-        QCOMPARE(dialogs.size(), size_t(1));
-        QCOMPARE(dialogs.front(), std::string("cannot open picture \"Pic1002.bmp\": no such file"));
-        QCOMPARE(captured.str(), std::string("tivrane: cannot open picture \"Pic1002.bmp\": no such file\n"));
-        QVERIFY(!window.created()->timer().isActive());
     }
 };
 
