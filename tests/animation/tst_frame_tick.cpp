@@ -28,14 +28,26 @@ void StartWith(RecordingServices& services, std::set<std::string> files)
     services.log.clear();
 }
 
-// The frame the k-th tick after start-up reads, or 0 for none.
-std::int32_t ExpectedFrame(int tick)
+// What the ticks after start-up leave, in order, written out: five ticks
+// of pause that read nothing, frames 1001 to 1040 once, then turns of
+// 1021 to 1040.
+struct AfterTick {
+    std::int32_t delayCount;
+    std::int32_t frameNumber;
+    std::int32_t frameRead; // 0 for none
+};
+
+std::vector<AfterTick> PlayingOrder(int turnsOfTheLoop)
 {
-    if (tick <= 5)
-        return 0;
-    if (tick <= 45)
-        return 995 + tick;
-    return 1021 + (tick - 26) % 20;
+    std::vector<AfterTick> order;
+    for (std::int32_t delay = 1; delay <= 5; ++delay)
+        order.push_back({delay, 1000, 0});
+    for (std::int32_t frame = 1001; frame <= 1040; ++frame)
+        order.push_back({5, frame, frame});
+    for (int turn = 0; turn < turnsOfTheLoop; ++turn)
+        for (std::int32_t frame = 1021; frame <= 1040; ++frame)
+            order.push_back({5, frame, frame});
+    return order;
 }
 
 } // namespace
@@ -59,8 +71,8 @@ private slots:
         QTest::newRow("tick 26: loop start") << 26 << 5 << 1021 << "Pic1021.bmp";
         QTest::newRow("tick 45: last frame") << 45 << 5 << 1040 << "Pic1040.bmp";
         QTest::newRow("tick 46: wraps to loop start") << 46 << 5 << 1021 << "Pic1021.bmp";
-        QTest::newRow("tick 5000") << 5000 << 5 << 1021 + (5000 - 26) % 20
-                                   << QString("Pic%1.bmp").arg(1021 + (5000 - 26) % 20);
+        QTest::newRow("tick 65: end of the first turn") << 65 << 5 << 1040 << "Pic1040.bmp";
+        QTest::newRow("tick 5000") << 5000 << 5 << 1035 << "Pic1035.bmp";
     }
 
     void afterTick()
@@ -86,23 +98,22 @@ private slots:
         QCOMPARE(services.log, expected);
     }
 
-    void playsTheIntroductionOnceThenLoopsWithinBounds()
+    void playsTheIntroductionOnceThenLoops()
     {
         RecordingServices services;
         StartWith(services, AllFramesBut());
 
-        for (int tick = 1; tick <= 3000; ++tick) {
+        for (const AfterTick& expected : PlayingOrder(150)) {
             services.log.clear();
             animation::FrameTick();
 
-            QVERIFY(animation::DelayCount >= 0 && animation::DelayCount <= 6);
-            QVERIFY(animation::FrameNumber >= 1000 && animation::FrameNumber <= 1040);
-            const std::int32_t frame = ExpectedFrame(tick);
-            if (frame == 0) {
+            QCOMPARE(animation::DelayCount, expected.delayCount);
+            QCOMPARE(animation::FrameNumber, expected.frameNumber);
+            if (expected.frameRead == 0) {
                 QVERIFY(services.log.empty());
             } else {
-                QCOMPARE(services.log.front(), "OpenPicture " + animation::FrameFileName(frame));
-                QCOMPARE(services.nameOf(services.shown), animation::FrameFileName(frame));
+                QCOMPARE(services.log.front(), "OpenPicture " + animation::FrameFileName(expected.frameRead));
+                QCOMPARE(services.nameOf(services.shown), animation::FrameFileName(expected.frameRead));
             }
         }
     }

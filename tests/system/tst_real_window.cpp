@@ -89,10 +89,17 @@ class OpenWatch {
 public:
     explicit OpenWatch(const QString& folder)
     {
-        m_inotify.start("inotifywait", {"-m", "-q", "-e", "open", "--format", "%f", folder});
+        m_inotify.start("inotifywait", {"-m", "-e", "open", "--format", "%f", folder});
         m_inotify.waitForStarted();
-        // inotifywait is silent once its watch is set; give it that moment.
-        QTest::qWait(300);
+        // It says so on standard error once its watch is set.
+        m_inotify.setReadChannel(QProcess::StandardError);
+        QString said;
+        QElapsedTimer waited;
+        waited.start();
+        while (!said.contains("Watches established") && waited.elapsed() < kWaitMs
+               && m_inotify.waitForReadyRead(kWaitMs))
+            said += QString::fromLocal8Bit(m_inotify.readAllStandardError());
+        m_inotify.setReadChannel(QProcess::StandardOutput);
     }
     ~OpenWatch()
     {

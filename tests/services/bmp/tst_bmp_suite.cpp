@@ -1,6 +1,8 @@
-// Conformance over the BMP Suite, when a copy of it lies beside the project
-// (its path is given at build time): every good file exact against one of
-// its references, every bad one refused or decoded the same way twice.
+// Conformance over the BMP Suite, in the folder that TIVRANE_BMP_SUITE names: every
+// good file exact against one of its references, every bad one refused or
+// decoded the same way twice, and no fewer questionable files exact than
+// we reached. Without the suite the check is skipped, except under CI,
+// which always has it.
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,10 @@
 
 namespace {
 
-const QString kSuite = QStringLiteral(TIVRANE_BMP_SUITE);
+const QString kSuite = qEnvironmentVariable("TIVRANE_BMP_SUITE");
+
+// Questionable files have no one right answer; we match this many of them.
+constexpr int kQuestionableExact = 39;
 
 QMap<QString, QStringList> Cases()
 {
@@ -59,8 +64,6 @@ void AddRows(const QString& folder)
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("references");
     const auto cases = Cases();
-    if (cases.isEmpty())
-        QTest::newRow("suite missing") << QString() << QStringList();
     for (auto it = cases.begin(); it != cases.end(); ++it)
         if (it.key().startsWith(folder + "/"))
             QTest::newRow(qPrintable(it.key())) << it.key() << it.value();
@@ -72,13 +75,21 @@ class TestBmpSuite : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (!Cases().isEmpty())
+            return;
+        // CTest shows the skip by its words; under CI the same absence fails.
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL(qPrintable("CI always has the BMP Suite, but \"" + kSuite + "\" holds none"));
+        QSKIP(qPrintable("BMP Suite not found at \"" + kSuite + "\": conformance check skipped"));
+    }
+
     void goodFileIsExact_data() { AddRows("g"); }
     void goodFileIsExact()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, references);
-        if (file.isEmpty())
-            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
         QString reason;
         const QImage decoded = Decode(kSuite + "/" + file, &reason);
         QVERIFY2(!decoded.isNull(), qPrintable(reason));
@@ -89,18 +100,13 @@ private slots:
     void badFileIsRefusedOrDeterministic()
     {
         QFETCH(QString, file);
-        if (file.isEmpty())
-            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
         const QImage first = Decode(kSuite + "/" + file);
         QCOMPARE(Decode(kSuite + "/" + file), first);
     }
 
-    // Questionable files have no one right answer; their score is reported.
-    void questionableScore()
+    void questionableFilesKeepTheirScore()
     {
         const auto cases = Cases();
-        if (cases.isEmpty())
-            QSKIP(qPrintable("BMP Suite not found at " + kSuite + ": conformance check skipped"));
         int total = 0;
         int exact = 0;
         QStringList refused;
@@ -121,6 +127,7 @@ private slots:
         qInfo("questionable files: %d of %d exact", exact, total);
         qInfo("refused: %s", qPrintable(refused.join(", ")));
         qInfo("decoded, matching no reference: %s", qPrintable(differ.join(", ")));
+        QVERIFY(exact >= kQuestionableExact);
     }
 };
 
