@@ -6,25 +6,26 @@
 
 #include "animation_state.h"
 #include "services/services.h"
+#include "services/twips.h"
 
 namespace animation {
 
 namespace {
 
-constexpr std::int32_t kFirstFrameNumber = 1000;
+// The frame number that says the tick has asked for no frame yet.
+constexpr std::int32_t kNoFrameYet = 1000;
 constexpr std::int32_t kFirstDelayCount = 0;
 
 constexpr std::int16_t kBaseSizePixels = 130;
 // Room for the window's frame and caption around the picture.
 constexpr std::int16_t kAllowanceAcrossPixels = 9;
 constexpr std::int16_t kAllowanceDownPixels = 27;
-constexpr std::int16_t kTwipsPerPixel = 15;
 
 // The size formula is 16-bit arithmetic; a result that left that range
 // would be an overflow, and here it stops the build instead.
 constexpr std::int16_t OuterSizeTwips(std::int16_t allowancePixels)
 {
-    const int twips = (kBaseSizePixels + allowancePixels) * kTwipsPerPixel;
+    const int twips = (kBaseSizePixels + allowancePixels) * services::kTwipsPerPixel;
     if (twips > std::numeric_limits<std::int16_t>::max())
         throw std::overflow_error("window size overflows 16 bits");
     return static_cast<std::int16_t>(twips);
@@ -37,7 +38,7 @@ constexpr std::int16_t kOuterHeightTwips = OuterSizeTwips(kAllowanceDownPixels);
 
 void StartUp()
 {
-    FrameNumber = kFirstFrameNumber;
+    FrameNumber = kNoFrameYet;
     DelayCount = kFirstDelayCount;
 
     services::Window& mainWindow = services::MainWindow();

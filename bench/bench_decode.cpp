@@ -3,12 +3,10 @@
 // same bytes), for three kinds of frame.
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -39,13 +37,7 @@ int main(int argc, char* argv[])
         const QString path = subfolder + "/Pic1001.bmp";
         const std::string file = path.toStdString();
 
-        const double floor = MedianMs([&] {
-            QFile in(path);
-            in.open(QIODevice::ReadOnly);
-            const QByteArray bytes = in.readAll();
-            std::vector<char> copy(bytes.size());
-            std::memcpy(copy.data(), bytes.constData(), bytes.size());
-        });
+        const double floor = MedianMs([&] { timing::ReadAndCopy(path); });
         const double ours = MedianMs([&] { services::ReadPicture(file); });
         const double qt = MedianMs([&] {
             QImageReader reader(path);

@@ -4,11 +4,9 @@
 // copy their bytes).
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -64,14 +62,7 @@ int main(int argc, char* argv[])
             window.SetPicture(services::ReadPicture(name(i).toStdString()));
             window.Refresh();
         });
-        const Figures floor = Measure([&](int i) {
-            QFile file(name(i));
-            file.open(QIODevice::ReadOnly);
-            const QByteArray bytes = file.readAll();
-            file.close();
-            std::vector<char> copy(bytes.size());
-            std::memcpy(copy.data(), bytes.constData(), bytes.size());
-        });
+        const Figures floor = Measure([&](int i) { timing::ReadAndCopy(name(i)); });
         std::printf("%-22s %12.3f %12.3f %12.3f %12.3f\n", qPrintable(frame_sets::kKinds[kind].name), tick.median,
                     tick.p99, floor.median, floor.p99);
     }

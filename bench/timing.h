@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -20,6 +25,18 @@ inline std::vector<double> SortedTimesMs(int runs, const std::function<void(int)
     }
     std::sort(times.begin(), times.end());
     return times;
+}
+
+// The floor for reading a frame: open the file, read its bytes, close it
+// and copy them once, as any decoder must at least.
+inline void ReadAndCopy(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::vector<char> copy(static_cast<std::size_t>(bytes.size()));
+    std::memcpy(copy.data(), bytes.constData(), copy.size());
 }
 
 } // namespace timing

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "services.h"
 
 namespace services {
 
 // The display ratio the program's sizes are written for.
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr std::int16_t kTwipsPerPixel = 15;
 
 inline int PixelsFromTwips(Twips twips)
 {
