@@ -1,9 +1,13 @@
 #include "picture_file.h"
 
-#include <QByteArray>
+#include <QImage>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <new>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +18,6 @@ namespace services {
 
 namespace {
 
-// Far past the largest picture we decode, which is at most 256 MiB as
-// 32-bit pixels and so 512 MiB as 64-bit ones.
-constexpr off_t kMaxFileBytes = off_t(1) << 30;
-
 std::string ReasonFromErrno(int error)
 {
     switch (error) {
@@ -27,64 +27,108 @@ std::string ReasonFromErrno(int error)
         return "permission denied";
     case EISDIR:
         return "is a directory";
+    case ENXIO: // a socket, or a device with nothing behind it
+        return "not a regular file";
     default:
         return std::strerror(error);
     }
 }
 
-[[noreturn]] void Refuse(const std::string& fileName, const std::string& reason)
+// The folder a plain name was looked up in, for the report.
+std::string Where(const std::string& fileName)
 {
-    throw PictureError("cannot open picture \"" + fileName + "\": " + reason);
+    if (fileName.find('/') != std::string::npos)
+        return {};
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return error ? std::string() : " in " + folder.string();
 }
 
-// The whole file in one read.
-QByteArray ReadWholeFile(const std::string& fileName)
+[[noreturn]] void Refuse(const std::string& reason)
 {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Refuse(fileName, ReasonFromErrno(errno));
-    struct FdCloser {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
+    throw std::runtime_error(reason);
+}
 
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        Refuse(fileName, ReasonFromErrno(errno));
-    if (S_ISDIR(status.st_mode))
-        Refuse(fileName, ReasonFromErrno(EISDIR));
-    if (!S_ISREG(status.st_mode))
-        Refuse(fileName, "not a regular file");
-    if (status.st_size > kMaxFileBytes)
-        Refuse(fileName, "file is too large");
-
-    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            Refuse(fileName, ReasonFromErrno(errno));
-        if (got == 0)
-            break;
-        filled += got;
+class File {
+public:
+    explicit File(const std::string& name)
+        // Without O_NONBLOCK a FIFO would keep the open waiting for a writer.
+        : m_fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+        if (m_fd < 0)
+            Refuse(ReasonFromErrno(errno));
     }
-    bytes.truncate(filled);
-    return bytes;
+    ~File() { ::close(m_fd); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // The length of a regular file; anything else is refused before a byte
+    // of it is read.
+    std::uint64_t regularSize() const
+    {
+        struct stat status {};
+        if (::fstat(m_fd, &status) != 0)
+            Refuse(ReasonFromErrno(errno));
+        if (S_ISDIR(status.st_mode))
+            Refuse(ReasonFromErrno(EISDIR));
+        if (!S_ISREG(status.st_mode))
+            Refuse("not a regular file");
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    // Fills out with the bytes from offset on; a file that ends first is
+    // cut short.
+    void read(std::uint64_t offset, std::vector<std::uint8_t>& out) const
+    {
+        std::size_t filled = 0;
+        while (filled < out.size()) {
+            const ssize_t got = ::pread(m_fd, out.data() + filled, out.size() - filled,
+                                        static_cast<off_t>(offset + filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Refuse(ReasonFromErrno(errno));
+            if (got == 0)
+                Refuse("file is truncated");
+            filled += static_cast<std::size_t>(got);
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// The headers first, so that a refusal costs what they cost; then only the
+// pixel data they place.
+QImage ReadAndDecode(const std::string& fileName)
+{
+    const File file(fileName);
+    const std::uint64_t size = file.regularSize();
+    std::vector<std::uint8_t> lead(static_cast<std::size_t>(std::min<std::uint64_t>(size, bmp::kLeadBytes)));
+    file.read(0, lead);
+    const bmp::Header header = bmp::ReadHeader(lead.data(), lead.size(), size);
+
+    const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
+    if (pixelEnd <= lead.size())
+        return bmp::DecodePixels(header, lead.data() + header.pixelOffset, static_cast<std::size_t>(header.pixelBytes));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
+    file.read(header.pixelOffset, pixels);
+    return bmp::DecodePixels(header, pixels.data(), pixels.size());
 }
 
 } // namespace
 
 Picture ReadPicture(const std::string& fileName)
 {
-    const QByteArray bytes = ReadWholeFile(fileName);
+    std::string reason;
     try {
-        return std::make_shared<const QImage>(
-            bmp::Decode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size()));
-    } catch (const bmp::Error& error) {
-        Refuse(fileName, error.what());
+        return std::make_shared<const QImage>(ReadAndDecode(fileName));
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    } catch (const std::runtime_error& error) {
+        reason = error.what(); // bmp::Error among them
     }
+    throw PictureError("cannot open picture \"" + fileName + "\"" + Where(fileName) + ": " + reason);
 }
 
 } // namespace services

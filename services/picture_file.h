@@ -6,8 +6,9 @@
 
 namespace services {
 
-// Reads a BMP file into a picture in the backing image's pixel format.
-// Throws PictureError: cannot open picture "NAME": reason.
+// Reads a BMP file into a picture. Throws PictureError, naming the file,
+// the folder a plain name was looked up in, and the reason:
+// cannot open picture "NAME" in FOLDER: reason.
 Picture ReadPicture(const std::string& fileName);
 
 } // namespace services

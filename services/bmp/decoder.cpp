@@ -1,10 +1,14 @@
 #include "decoder.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -290,12 +294,54 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
     return written;
 }
 
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+
+bool StartsWith(const std::uint8_t* stream, std::size_t size, std::span<const std::uint8_t> signature)
+{
+    return size >= signature.size() && std::equal(signature.begin(), signature.end(), stream);
+}
+
+// Each chunk's length must fit in what is left of the stream, up to IEND:
+// libpng would otherwise allocate what a chunk claims before it finds the
+// stream short.
+void CheckPngChunks(const std::uint8_t* stream, std::size_t size)
+{
+    const Bytes png(stream, size);
+    std::size_t pos = sizeof kPngSignature;
+    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    while (png.has(pos, kChunkFrame)) {
+        const std::uint32_t length = std::uint32_t(stream[pos]) << 24 | std::uint32_t(stream[pos + 1]) << 16
+            | std::uint32_t(stream[pos + 2]) << 8 | stream[pos + 3];
+        if (!png.has(pos + kChunkFrame, length))
+            break;
+        if (std::memcmp(stream + pos + 4, "IEND", 4) == 0)
+            return;
+        pos += kChunkFrame + length;
+    }
+    Refuse("embedded PNG stream is truncated");
+}
+
 // BI_JPEG and BI_PNG wrap a whole JPEG or PNG stream, which Qt's own
-// readers decode.
+// readers decode: only the one the header names, within our size limit.
 QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header& header)
 {
-    const char* format = header.compression == Compression::Jpeg ? "JPEG" : "PNG";
-    const QImage decoded = QImage::fromData(stream, static_cast<int>(size), format);
+    const bool png = header.compression == Compression::Png;
+    const char* format = png ? "PNG" : "JPEG";
+    if (!(png ? StartsWith(stream, size, kPngSignature) : StartsWith(stream, size, kJpegSignature)))
+        Refuse(std::string("embedded stream is not ") + format);
+    if (png)
+        CheckPngChunks(stream, size);
+
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(stream), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
+    const QSize declared = reader.size();
+    if (declared.isValid())
+        CheckSize(declared.width(), declared.height());
+    const QImage decoded = reader.read();
     if (decoded.isNull())
         Refuse(std::string("cannot decode the embedded ") + format + " stream");
     CheckSize(decoded.width(), decoded.height());

@@ -142,6 +142,8 @@ void CheckSize(std::int64_t width, std::int64_t height)
 Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint64_t fileSize)
 {
     const Bytes lead(leadBytes, leadSize);
+    if (fileSize == 0)
+        Refuse("file is empty");
     if (!lead.has(0, kFileHeaderSize + 4) || lead.at(0)[0] != 'B' || lead.at(0)[1] != 'M')
         Refuse("not a BMP file");
 
@@ -221,8 +223,11 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     CheckSize(header.width, header.height);
     if (header.pixelOffset > fileSize)
         Refuse("pixel data starts past the end of the file");
-    if (header.indexed() && !header.embedded())
+    if (header.indexed() && !header.embedded()) {
         ReadPalette(lead, paletteOffset, paletteEntrySize, coloursUsed, header);
+        if (header.paletteEntries == 0)
+            Refuse("palette is missing");
+    }
     header.pixelBytes = PixelBytes(header, imageSize, fileSize);
     if (header.pixelBytes > kMaxPixelDataBytes)
         Refuse("file is too large");

@@ -4,9 +4,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "services/picture_file.h"
+#include "tests/support/bmp_writer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TIVRANE_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TIVRANE_UNDER_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -18,6 +32,56 @@ QString ReasonFor(const std::string& fileName)
         return error.what();
     }
     return "(read)";
+}
+
+QString Report(const QString& reason)
+{
+    return R"(cannot open picture "Pic1001.bmp" in )" + QDir::currentPath() + ": " + reason;
+}
+
+// A 24-bit BMP whose headers declare width x height, the file as long as
+// they say but sparse, so it costs no disk.
+void WriteSparseFrame(const char* name, int width, int height)
+{
+    const BmpLayout layout;
+    const QByteArray headers = bmp_writer::File(layout, width, height, QByteArray());
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(headers) == headers.size());
+    const qint64 rows = qint64((width * 3 + 3) / 4 * 4) * height;
+    QVERIFY(file.resize(headers.size() + rows));
+}
+
+// ReadPicture's report in a child process whose address space may grow by
+// at most `room` bytes more.
+QString ReasonWithRoomFor(qint64 room)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        long pages = 0;
+        QFile statm("/proc/self/statm");
+        if (statm.open(QIODevice::ReadOnly))
+            pages = statm.readAll().split(' ').first().toLong();
+        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(room);
+        const rlimit capped{limit, limit};
+        ::setrlimit(RLIMIT_AS, &capped);
+        const QByteArray reason = ReasonFor("Pic1001.bmp").toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], reason.constData(), reason.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? QString::fromUtf8(said) : "(child died)";
 }
 
 } // namespace
@@ -43,17 +107,23 @@ private slots:
         QCOMPARE(*picture, image);
     }
 
-    void namesTheFileAndTheReason_data()
+    // Every row must answer at once: a FIFO or device that blocked the open
+    // or the read would hold the test until CTest's timeout fails it.
+    void namesTheFileTheFolderAndTheReason_data()
     {
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << R"(cannot open picture "Pic1001.bmp": no such file)";
-        QTest::newRow("a folder") << R"(cannot open picture "Pic1001.bmp": is a directory)";
-        QTest::newRow("a PNG by another name") << R"(cannot open picture "Pic1001.bmp": not a BMP file)";
-        QTest::newRow("truncated") << R"(cannot open picture "Pic1001.bmp": file is truncated)";
-        QTest::newRow("unreadable") << R"(cannot open picture "Pic1001.bmp": permission denied)";
+        QTest::newRow("missing") << "no such file";
+        QTest::newRow("a folder") << "is a directory";
+        QTest::newRow("a FIFO") << "not a regular file";
+        QTest::newRow("a socket") << "not a regular file";
+        QTest::newRow("a device") << "not a regular file";
+        QTest::newRow("empty") << "file is empty";
+        QTest::newRow("a PNG by another name") << "not a BMP file";
+        QTest::newRow("truncated") << "file is truncated";
+        QTest::newRow("unreadable") << "permission denied";
     }
 
-    void namesTheFileAndTheReason()
+    void namesTheFileTheFolderAndTheReason()
     {
         QFETCH(QString, reason);
         const QString row = QTest::currentDataTag();
@@ -61,6 +131,20 @@ private slots:
         image.fill(Qt::red);
         if (row == "a folder") {
             QVERIFY(QDir().mkdir("Pic1001.bmp"));
+        } else if (row == "a FIFO") {
+            QCOMPARE(::mkfifo("Pic1001.bmp", 0600), 0);
+        } else if (row == "a socket") {
+            m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, "Pic1001.bmp");
+            QCOMPARE(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            QCOMPARE(::listen(m_socket, 1), 0);
+        } else if (row == "a device") {
+            QVERIFY(QFile::link("/dev/zero", "Pic1001.bmp"));
+        } else if (row == "empty") {
+            QFile empty("Pic1001.bmp");
+            QVERIFY(empty.open(QIODevice::WriteOnly));
         } else if (row == "a PNG by another name") {
             QVERIFY(image.save("Pic1001.bmp", "PNG"));
         } else if (row == "truncated" || row == "unreadable") {
@@ -73,11 +157,44 @@ private slots:
                 QVERIFY(QFile::setPermissions("Pic1001.bmp", QFileDevice::WriteOwner));
         }
 
-        QCOMPARE(ReasonFor("Pic1001.bmp"), reason);
+        QCOMPARE(ReasonFor("Pic1001.bmp"), Report(reason));
+    }
+
+    void aNameWithAFolderIsReportedAsGiven()
+    {
+        QCOMPARE(ReasonFor("./Pic1001.bmp"), QString(R"(cannot open picture "./Pic1001.bmp": no such file)"));
+    }
+
+    // The headers are read first: a file that declares more than we decode
+    // is refused at the cost of its headers, and memory that runs out on a
+    // picture we would decode is a refusal too.
+    void readsByTheHeadersMeasure_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("declared past our limits") << 30000 << 30000 << "picture too large (30000 x 30000)";
+        QTest::newRow("within our limits, past the memory") << 8000 << 8000 << "out of memory";
+    }
+
+    void readsByTheHeadersMeasure()
+    {
+#ifdef TIVRANE_UNDER_ASAN
+        QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, reason);
+        WriteSparseFrame("Pic1001.bmp", width, height);
+
+        QCOMPARE(ReasonWithRoomFor(64 << 20), Report(reason));
     }
 
     void cleanup()
     {
+        if (m_socket >= 0)
+            ::close(m_socket);
+        m_socket = -1;
         QFile::setPermissions("Pic1001.bmp", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove("Pic1001.bmp");
         QDir().rmdir("Pic1001.bmp");
@@ -85,6 +202,7 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
+    int m_socket = -1;
 };
 
 QTEST_GUILESS_MAIN(TestPictureFile)

@@ -2,6 +2,7 @@
 // manager (see scripts/with-desktop), observed with xdotool, xwininfo, xprop
 // and a screenshot.
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -9,6 +10,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -146,6 +149,12 @@ QString ErrorDialog(const Started& started)
     return {};
 }
 
+// The report line for a frame of the folder that cannot be read.
+QString Report(const QTemporaryDir& folder, const QString& frame, const QString& reason)
+{
+    return QString(R"(tivrane: cannot open picture "%1" in %2: %3)").arg(frame, QDir(folder.path()).canonicalPath(), reason);
+}
+
 QStringList ReportLines(const Started& started)
 {
     return QString::fromLocal8Bit(started.process->readAllStandardError()).split('\n').filter("tivrane:");
@@ -199,8 +208,7 @@ private slots:
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(ReportLines(tivrane),
-                 QStringList{R"(tivrane: cannot open picture "Pic1001.bmp": no such file)"});
+        QCOMPARE(ReportLines(tivrane), QStringList{Report(emptyFolder, "Pic1001.bmp", "no such file")});
     }
 
     void readsEachFrameFromDiskInPlayingOrder()
@@ -226,23 +234,32 @@ private slots:
     void unreadableFrameIsReportedAtTheTickThatNeedsIt_data()
     {
         QTest::addColumn<int>("lastFrame");
-        QTest::addColumn<QString>("truncated");
-        QTest::addColumn<QString>("report");
-        QTest::newRow("missing") << 1010 << QString()
-                                 << R"(tivrane: cannot open picture "Pic1011.bmp": no such file)";
-        QTest::newRow("truncated") << 1003 << "Pic1002.bmp"
-                                   << R"(tivrane: cannot open picture "Pic1002.bmp": file is truncated)";
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << 1010 << "Pic1011.bmp" << "no such file";
+        QTest::newRow("truncated") << 1003 << "Pic1002.bmp" << "file is truncated";
+        QTest::newRow("a FIFO") << 1003 << "Pic1002.bmp" << "not a regular file";
+        QTest::newRow("a device") << 1003 << "Pic1002.bmp" << "not a regular file";
     }
 
     void unreadableFrameIsReportedAtTheTickThatNeedsIt()
     {
         QFETCH(int, lastFrame);
-        QFETCH(QString, truncated);
-        QFETCH(QString, report);
+        QFETCH(QString, frame);
+        QFETCH(QString, reason);
         QTemporaryDir folder;
         WriteFrames(folder, 1001, lastFrame);
-        if (!truncated.isEmpty())
-            QVERIFY(QFile::resize(folder.filePath(truncated), 1000));
+        const QString path = folder.filePath(frame);
+        const QString row = QTest::currentDataTag();
+        if (row == "truncated") {
+            QVERIFY(QFile::resize(path, 1000));
+        } else if (row == "a FIFO") {
+            QVERIFY(QFile::remove(path));
+            QCOMPARE(::mkfifo(qPrintable(path), 0600), 0);
+        } else if (row == "a device") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::link("/dev/zero", path));
+        }
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
 
@@ -252,7 +269,7 @@ private slots:
 
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(ReportLines(tivrane), QStringList{report});
+        QCOMPARE(ReportLines(tivrane), QStringList{Report(folder, frame, reason)});
     }
 
     void closingTheWindowEndsTheProgram()

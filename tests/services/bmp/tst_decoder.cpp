@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QTest>
 
 #include <cstring>
@@ -53,6 +54,15 @@ int KnownIndex(int x, int y, int colours)
 QByteArray HexBytes(const char* hex)
 {
     return QByteArray::fromHex(hex);
+}
+
+QByteArray Encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
 }
 
 struct Patch {
@@ -271,7 +281,8 @@ private slots:
         // Patches to a 5 x 3, 24-bit file with a 40-byte header.
         constexpr int all = -1;
         QTest::newRow("signature") << QList<Patch>{{0, 2, 0x4d42 + 1}} << all << "not a BMP file";
-        QTest::newRow("empty file") << QList<Patch>{} << 0 << "not a BMP file";
+        QTest::newRow("empty file") << QList<Patch>{} << 0 << "file is empty";
+        QTest::newRow("too short for a header") << QList<Patch>{} << 10 << "not a BMP file";
         QTest::newRow("cut in the header") << QList<Patch>{} << 30 << "file is truncated";
         QTest::newRow("header size") << QList<Patch>{{14, 4, 100}} << all << "unsupported header size (100 bytes)";
         QTest::newRow("planes") << QList<Patch>{{26, 2, 2}} << all << "unsupported plane count (2)";
@@ -309,6 +320,67 @@ private slots:
             file.truncate(keepBytes);
 
         QCOMPARE(RefusalOf(file), reason);
+    }
+
+    void refusesAnIndexedPictureWithoutPalette_data()
+    {
+        QTest::addColumn<int>("bitCount");
+        QTest::addColumn<int>("compression");
+        QTest::newRow("8 bits") << 8 << 0;
+        QTest::newRow("1 bit") << 1 << 0;
+        QTest::newRow("RLE8") << 8 << 1;
+    }
+
+    void refusesAnIndexedPictureWithoutPalette()
+    {
+        QFETCH(int, bitCount);
+        QFETCH(int, compression);
+        const BmpLayout layout = bmp_writer::Layout(40, bitCount, static_cast<std::uint32_t>(compression));
+        const QByteArray pixels = compression == 0 ? bmp_writer::Rows(layout, 2, 1, {0, 0}) : HexBytes("02000001");
+
+        QCOMPARE(RefusalOf(bmp_writer::File(layout, 2, 1, pixels)), QString("palette is missing"));
+    }
+
+    void decodesOnlyTheEmbeddedStreamItsHeaderNames_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("reason");
+        QImage opaque(3, 2, QImage::Format_RGB32);
+        opaque.fill(kBlack);
+        QImage clear(3, 2, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        const QByteArray png = Encoded(opaque, "PNG");
+        // A text chunk that claims 2 GiB in a stream of a hundred bytes.
+        QByteArray hugeChunk = png.left(33);
+        hugeChunk += HexBytes("7fffffff" "74455874") + QByteArray(16, 'x');
+
+        QTest::newRow("PNG") << 5 << png << "";
+        QTest::newRow("PNG, see-through") << 5 << Encoded(clear, "PNG") << "";
+        QTest::newRow("JPEG") << 4 << Encoded(opaque, "JPEG") << "";
+        QTest::newRow("JPEG named PNG") << 5 << Encoded(opaque, "JPEG") << "embedded stream is not PNG";
+        QTest::newRow("PNG named JPEG") << 4 << png << "embedded stream is not JPEG";
+        QTest::newRow("GIF named PNG") << 5 << HexBytes("474946383961" "030002000000" "3b") << "embedded stream is not PNG";
+        QTest::newRow("PNG cut short") << 5 << png.left(png.size() - 20) << "embedded PNG stream is truncated";
+        QTest::newRow("PNG chunk longer than the stream") << 5 << hugeChunk << "embedded PNG stream is truncated";
+    }
+
+    void decodesOnlyTheEmbeddedStreamItsHeaderNames()
+    {
+        QFETCH(int, compression);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, reason);
+        const BmpLayout layout = bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression));
+        const QByteArray file = bmp_writer::File(layout, 3, 2, stream);
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        const QImage decoded = Decode(file);
+        const bool seeThrough = QByteArray(QTest::currentDataTag()).contains("see-through");
+        QCOMPARE(decoded.format(), seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QCOMPARE(ShownOnWhite(decoded).pixel(1, 1), seeThrough ? kWhite : kBlack);
     }
 
     void lastRowMayLackItsPadding()
