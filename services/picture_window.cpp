@@ -23,12 +23,13 @@ Qt::WindowStates QtWindowState(WindowState state)
 PictureWindow::PictureWindow(const WindowDefinition& definition)
     : m_background(definition.backgroundColour.red, definition.backgroundColour.green,
                    definition.backgroundColour.blue)
+    , m_openingPosition(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop))
     , m_outerSize(kUnset, kUnset)
     , m_onTick(definition.timer.onTick)
 {
     setWindowTitle(QString::fromStdString(definition.caption));
-    setGeometry(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop),
-                PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight));
+    setGeometry(QRect(m_openingPosition,
+                      QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));
     setWindowState(QtWindowState(definition.windowState));
     // Every pixel of the client area is ours to paint. Qt paints it into
     // the window's backing store and shows the screen from there, so that
@@ -51,13 +52,13 @@ void PictureWindow::SetWindowState(WindowState state)
 void PictureWindow::SetWidth(Twips outerWidth)
 {
     m_outerSize.setWidth(PixelsFromTwips(outerWidth));
-    fitToOuterSize();
+    resize(clientSizeForOuterSize());
 }
 
 void PictureWindow::SetHeight(Twips outerHeight)
 {
     m_outerSize.setHeight(PixelsFromTwips(outerHeight));
-    fitToOuterSize();
+    resize(clientSizeForOuterSize());
 }
 
 void PictureWindow::Show()
@@ -86,18 +87,23 @@ void PictureWindow::onTick()
     RunEndingOnError(m_onTick);
 }
 
-// The frame is known only after the window manager has mapped the window,
-// so the client size is worked out again whenever the frame changes.
-void PictureWindow::fitToOuterSize()
+QSize PictureWindow::clientSizeForOuterSize() const
 {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const int width = m_outerSize.width() == kUnset
-        ? this->width()
-        : m_outerSize.width() - frame.left() - frame.right();
-    const int height = m_outerSize.height() == kUnset
-        ? this->height()
-        : m_outerSize.height() - frame.top() - frame.bottom();
-    resize(std::max(width, 1), std::max(height, 1));
+    const int width = m_outerSize.width() == kUnset ? this->width()
+                                                    : m_outerSize.width() - frame.left() - frame.right();
+    const int height = m_outerSize.height() == kUnset ? this->height()
+                                                      : m_outerSize.height() - frame.top() - frame.bottom();
+    return QSize(std::max(width, 1), std::max(height, 1));
+}
+
+// Once, when the frame is first known, with the place the window opened
+// at: while the window manager maps the window, Qt may hold its place as
+// 0,0 for a moment, and a resize from there would move it. After that the
+// window's size and place are the user's.
+void PictureWindow::fitToFrame()
+{
+    setGeometry(QRect(m_openingPosition, clientSizeForOuterSize()));
 }
 
 bool PictureWindow::event(QEvent* event)
@@ -105,9 +111,9 @@ bool PictureWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // Qt learns the frame around the first paint after mapping, without a
     // move or resize to tell; resizing must wait until the paint is over.
-    if (windowHandle() && windowHandle()->frameMargins() != m_frameMargins) {
-        m_frameMargins = windowHandle()->frameMargins();
-        QMetaObject::invokeMethod(this, &PictureWindow::fitToOuterSize, Qt::QueuedConnection);
+    if (!m_fittedToFrame && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        m_fittedToFrame = true;
+        QMetaObject::invokeMethod(this, &PictureWindow::fitToFrame, Qt::QueuedConnection);
     }
     return handled;
 }

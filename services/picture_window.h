@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QColor>
-#include <QMargins>
+#include <QPoint>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
@@ -35,12 +35,14 @@ protected:
 
 private:
     void onTick();
-    void fitToOuterSize();
+    QSize clientSizeForOuterSize() const;
+    void fitToFrame();
 
     QColor m_background;
     Picture m_picture;
+    QPoint m_openingPosition;
     QSize m_outerSize; // frame and caption included, in pixels
-    QMargins m_frameMargins;
+    bool m_fittedToFrame = false;
     QTimer m_timer;
     void (*m_onTick)();
 };

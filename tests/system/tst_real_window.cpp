@@ -58,6 +58,12 @@ QList<int> FrameExtents(const QString& window)
     return extents;
 }
 
+// Where the client area's top-left corner is on the screen.
+QPoint ClientPlace(const QString& window)
+{
+    return QPoint(WindowInfo(window, "Absolute upper-left X"), WindowInfo(window, "Absolute upper-left Y"));
+}
+
 QSize OuterSize(const QString& window)
 {
     const QList<int> frame = FrameExtents(window);
@@ -121,16 +127,33 @@ private:
     QString m_seen;
 };
 
+// The program is ended with the test case that started it.
+struct Ending {
+    void operator()(QProcess* process) const
+    {
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+        delete process;
+    }
+};
+
 struct Started {
-    std::unique_ptr<QProcess> process;
+    std::unique_ptr<QProcess, Ending> process;
     QString window;
 };
 
-Started StartIn(const QString& folder)
+// Starts the program in folder, through launcher (a command that runs the
+// program given as its last argument) where one is given.
+Started StartIn(const QString& folder, const QStringList& launcher = {})
 {
-    Started started{std::make_unique<QProcess>(), {}};
+    Started started{std::unique_ptr<QProcess, Ending>(new QProcess), {}};
     started.process->setWorkingDirectory(folder);
-    started.process->start(TIVRANE_PROGRAM, {});
+    if (launcher.isEmpty())
+        started.process->start(TIVRANE_PROGRAM, {});
+    else
+        started.process->start(launcher.first(), launcher.mid(1) << TIVRANE_PROGRAM);
     started.process->waitForStarted();
     const QStringList windows = TivraneWindows();
     if (!windows.isEmpty())
@@ -188,9 +211,6 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(screenshot().copy(0, 0, 130, 130), TestPattern(), kWaitMs);
         QCOMPARE(screenshot().pixelColor(130, 0), QColor(Qt::white));
-
-        tivrane.process->kill();
-        tivrane.process->waitForFinished();
     }
 
     void missingFirstFrameIsReportedAndEndsTheProgram()
@@ -226,9 +246,6 @@ private slots:
             expected << QString("Pic%1.bmp").arg(frame);
         QTRY_VERIFY_WITH_TIMEOUT(watch.opened().size() >= expected.size(), 3 * kWaitMs);
         QCOMPARE(watch.opened().mid(0, expected.size()), expected);
-
-        tivrane.process->kill();
-        tivrane.process->waitForFinished();
     }
 
     void unreadableFrameIsReportedAtTheTickThatNeedsIt_data()
@@ -270,6 +287,41 @@ private slots:
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitCode(), 1);
         QCOMPARE(ReportLines(tivrane), QStringList{Report(folder, frame, reason)});
+    }
+
+    // Its definition puts the client area at 60, 330 twips.
+    void opensWhereItsDefinitionPutsItOnEveryLaunch()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        for (int launch = 1; launch <= 30; ++launch) {
+            Started tivrane = StartIn(folder.path());
+            QVERIFY(!tivrane.window.isEmpty());
+
+            QTRY_COMPARE_WITH_TIMEOUT(OuterSize(tivrane.window), QSize(139, 157), kWaitMs);
+            QCOMPARE(ClientPlace(tivrane.window), QPoint(4, 22));
+        }
+    }
+
+    void maximizeAndRestoreThroughTheWindowManagerHold()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(OuterSize(tivrane.window), QSize(139, 157), kWaitMs);
+        const auto maximized = [&] {
+            return Run("xprop", {"-id", tivrane.window, "_NET_WM_STATE"}).contains("_NET_WM_STATE_MAXIMIZED_HORZ");
+        };
+
+        Run("wmctrl", {"-i", "-r", tivrane.window, "-b", "add,maximized_vert,maximized_horz"});
+        const int screenWidth = QGuiApplication::primaryScreen()->size().width();
+        QTRY_VERIFY_WITH_TIMEOUT(maximized() && OuterSize(tivrane.window).width() == screenWidth, kWaitMs);
+
+        Run("wmctrl", {"-i", "-r", tivrane.window, "-b", "remove,maximized_vert,maximized_horz"});
+        QTRY_COMPARE_WITH_TIMEOUT(OuterSize(tivrane.window), QSize(139, 157), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ClientPlace(tivrane.window), QPoint(4, 22), kWaitMs);
+        QVERIFY(!maximized());
     }
 
     void closingTheWindowEndsTheProgram()
