@@ -9,7 +9,6 @@ namespace {
 
 // DelayCount must pass this before frames advance, and is held here after.
 constexpr std::int32_t kPauseLimit = 5;
-constexpr std::int32_t kLastFrame = 1040;
 constexpr std::int32_t kLoopStart = 1021;
 constexpr const char* kNamePrefix = "Pic";
 constexpr const char* kNameSuffix = ".bmp";

@@ -5,6 +5,9 @@
 
 namespace animation {
 
+// The highest frame number shown.
+inline constexpr std::int32_t kLastFrame = 1040;
+
 // Moves the animation on by one tick of the main window's timer.
 void FrameTick();
 

@@ -13,11 +13,16 @@ namespace services {
 
 namespace {
 
-// The dialog bears the title of the window it stands over.
+// The dialog bears the title of the window it stands over, and says what
+// that window looks for.
 void ShowMessageBox(QWidget* parent, const std::string& message)
 {
-    const QString title = parent ? parent->windowTitle() : QApplication::applicationName();
-    QMessageBox::critical(parent, title, QString::fromStdString(message));
+    const auto* window = dynamic_cast<PictureWindow*>(parent);
+    QMessageBox box(QMessageBox::Critical, parent ? parent->windowTitle() : QApplication::applicationName(),
+                    QString::fromStdString(message), QMessageBox::Ok, parent);
+    if (window)
+        box.setInformativeText(window->errorHelp());
+    box.exec();
 }
 
 ErrorDialog errorDialog = ShowMessageBox;
@@ -56,7 +61,7 @@ void ReportFatalError(QWidget* parent, const std::string& message)
 
 void SetErrorDialog(ErrorDialog dialog)
 {
-    errorDialog = dialog;
+    errorDialog = dialog ? dialog : ShowMessageBox;
 }
 
 } // namespace services

@@ -20,7 +20,8 @@ bool RunEndingOnError(void (*work)());
 // modal dialog over parent.
 void ReportFatalError(QWidget* parent, const std::string& message);
 
-// Tests replace the dialog so that nothing waits for a user.
+// Tests replace the dialog so that nothing waits for a user; nullptr
+// brings the real one back.
 using ErrorDialog = void (*)(QWidget* parent, const std::string& message);
 void SetErrorDialog(ErrorDialog dialog);
 

@@ -26,6 +26,7 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     , m_openingPosition(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop))
     , m_outerSize(kUnset, kUnset)
     , m_onTick(definition.timer.onTick)
+    , m_errorHelp(QString::fromStdString(definition.errorHelp))
 {
     setWindowTitle(QString::fromStdString(definition.caption));
     setGeometry(QRect(m_openingPosition,

@@ -28,6 +28,7 @@ public:
     void stopTimer();
     const QTimer& timer() const { return m_timer; }
     const Picture& picture() const { return m_picture; }
+    const QString& errorHelp() const { return m_errorHelp; }
 
 protected:
     bool event(QEvent* event) override;
@@ -45,6 +46,7 @@ private:
     bool m_fittedToFrame = false;
     QTimer m_timer;
     void (*m_onTick)();
+    QString m_errorHelp;
 };
 
 } // namespace services

@@ -2,15 +2,22 @@
 
 #include <QIcon>
 
+#include "before_qt.h"
 #include "fatal_error.h"
 #include "picture_file.h"
 
 namespace services {
 
+Program::BeforeQt::BeforeQt()
+{
+    PrepareForQt();
+}
+
 Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     : m_application(argc, argv)
     , m_definition(mainWindow)
 {
+    QtStarted();
     QApplication::setApplicationName(TIVRANE_NAME);
     QApplication::setApplicationVersion(TIVRANE_VERSION);
     // Lets the desktop match the window to its menu entry and icon.

@@ -29,6 +29,10 @@ public:
     PictureWindow* mainWindow() const { return m_mainWindow.get(); }
 
 private:
+    // Made before the application: the process readied for Qt.
+    struct BeforeQt {
+        BeforeQt();
+    } m_beforeQt;
     QApplication m_application;
     const WindowDefinition& m_definition;
     std::unique_ptr<PictureWindow> m_mainWindow;

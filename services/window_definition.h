@@ -33,6 +33,8 @@ struct WindowDefinition {
     Rgb backgroundColour;
     bool backingImage;
     TimerDefinition timer;
+    // Said under an error report: what the program looks for.
+    std::string errorHelp;
 };
 
 } // namespace services

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "animation/frame_tick.h"
+#include "animation/start_up.h"
 
 namespace window {
 
@@ -16,6 +17,8 @@ const services::WindowDefinition MainWindow{
     .backgroundColour = {.red = 255, .green = 255, .blue = 255},
     .backingImage = true,
     .timer = {.name = "Timer1", .interval = 80ms, .enabled = true, .onTick = animation::FrameTick},
+    .errorHelp = std::string("Tivrane plays the frames ") + animation::kFirstFrameName + " to "
+        + animation::FrameFileName(animation::kLastFrame) + " from the folder it is started in.",
 };
 
 } // namespace window

@@ -1,4 +1,6 @@
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <iostream>
 #include <sstream>
@@ -95,6 +97,28 @@ private slots:
         QCOMPARE(dialogs, std::vector<std::string>{"cannot open picture \"Pic1001.bmp\": no such file"});
         QCOMPARE(errors.text(), std::string("tivrane: cannot open picture \"Pic1001.bmp\": no such file\n"));
         QVERIFY(!program.mainWindow()->timer().isActive());
+    }
+
+    void theDialogSaysWhatFailedAndWhatTheProgramLooksFor()
+    {
+        services::SetErrorDialog(nullptr);
+        services::Program program(argc, argv, window::MainWindow);
+        CapturedErrors errors;
+        QString title, text, help;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            help = box->informativeText();
+            box->accept();
+        });
+
+        QCOMPARE(program.Run(OpenTheWindowThenFail), 1);
+
+        QCOMPARE(title, QString("Tivrane"));
+        QCOMPARE(text, QString(R"(cannot open picture "Pic1001.bmp": no such file)"));
+        QCOMPARE(help, QString("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
     }
 
     void failingTickIsReportedOnceAndEndsTheEventLoopWithStatus1()

@@ -213,10 +213,31 @@ private slots:
         QCOMPARE(screenshot().pixelColor(130, 0), QColor(Qt::white));
     }
 
-    void missingFirstFrameIsReportedAndEndsTheProgram()
+    // However standard error is left to the program, the report reaches the
+    // user in its dialog, and the program ends with status 1.
+    void unreadableFirstFrameIsReportedAndEndsTheProgram_data()
     {
-        QTemporaryDir emptyFolder;
-        Started tivrane = StartIn(emptyFolder.path());
+        QTest::addColumn<QString>("firstFrame");
+        QTest::addColumn<QStringList>("launcher");
+        QTest::addColumn<QString>("reason");
+        // SIGPIPE as a launcher would leave it, whatever this test inherits.
+        const QStringList shell{"env", "--default-signal=PIPE", "bash", "-c"};
+        QTest::newRow("missing") << "" << QStringList{} << "no such file";
+        QTest::newRow("a FIFO") << "fifo" << QStringList{} << "not a regular file";
+        QTest::newRow("standard error closed") << "" << (shell + QStringList{R"(exec "$0" 2>&-)"}) << "";
+        QTest::newRow("standard error a broken pipe")
+            << "" << (shell + QStringList{R"(exec "$0" 2> >(exec true))"}) << "";
+    }
+
+    void unreadableFirstFrameIsReportedAndEndsTheProgram()
+    {
+        QFETCH(QString, firstFrame);
+        QFETCH(QStringList, launcher);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        if (firstFrame == "fifo")
+            QCOMPARE(::mkfifo(qPrintable(folder.filePath("Pic1001.bmp")), 0600), 0);
+        Started tivrane = StartIn(folder.path(), launcher);
         QVERIFY(!tivrane.window.isEmpty());
 
         const QString dialog = ErrorDialog(tivrane);
@@ -228,7 +249,40 @@ private slots:
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tivrane.process->exitCode(), 1);
-        QCOMPARE(ReportLines(tivrane), QStringList{Report(emptyFolder, "Pic1001.bmp", "no such file")});
+        if (!reason.isEmpty())
+            QCOMPARE(ReportLines(tivrane), QStringList{Report(folder, "Pic1001.bmp", reason)});
+    }
+
+    void withoutADisplayItSaysSoInOneLine_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("none set") << ""
+                                  << "tivrane: cannot open a window: no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+        QTest::newRow("out of reach") << ":4093" << "tivrane: cannot open a window: could not connect to display :4093";
+    }
+
+    void withoutADisplayItSaysSoInOneLine()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, report);
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(name);
+        if (!display.isEmpty())
+            environment.insert("DISPLAY", display);
+        QProcess tivrane;
+        tivrane.setProcessEnvironment(environment);
+        tivrane.setWorkingDirectory(folder.path());
+
+        tivrane.start(TIVRANE_PROGRAM, {});
+
+        QVERIFY(tivrane.waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tivrane.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(tivrane.readAllStandardError()), report + "\n");
     }
 
     void readsEachFrameFromDiskInPlayingOrder()
