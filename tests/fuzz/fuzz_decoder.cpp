@@ -1,9 +1,19 @@
-// libFuzzer target: any bytes must decode or be refused, never crash.
+// libFuzzer target: any bytes must decode or be refused, never crash or
+// leak.
+
+#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
 
 #include "services/bmp/decoder.h"
+
+// Qt finds its JPEG reader, a plugin, through the application.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,7 +1,10 @@
 // Writes the decoder's test fixtures into a folder, to seed the fuzzer.
 
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 
 #include <cstdio>
 
@@ -20,6 +23,7 @@ void Write(const QString& folder, const QString& name, const QByteArray& bytes)
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication application(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
         return 2;
@@ -56,5 +60,19 @@ int main(int argc, char* argv[])
     rle("rle8", 40, 8, 1, "0400000000030102030002010101000200010001");
     rle("rle4", 40, 4, 2, "04010000000312300000023300020101" "0001");
     rle("rle24", 64, 24, 4, "010000ff0003ff000000ff000000ff000001");
+
+    QImage picture(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, palette[static_cast<std::size_t>(indices[static_cast<std::size_t>(y * width + x)])]);
+    picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    for (auto [compression, format] : {std::pair{4u, "JPEG"}, {5u, "PNG"}}) {
+        QByteArray stream;
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, format);
+        Write(folder, QString("embedded-%1").arg(format).toLower(),
+              bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, stream));
+    }
     return 0;
 }
