@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Decode benchmark: median time to open and decode one frame with our
 // decoder, with Qt's QImageReader, and the floor (open, read and copy the
 // same bytes), for three kinds of frame.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Runs the built program in a folder of frames for a number of seconds and
 // measures it from outside: CPU time per second, peak and private resident
 // memory, time from start to the first frame read, and the cadence of

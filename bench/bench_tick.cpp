@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // The tick path in process, on Qt's offscreen platform: OpenPicture,
 // SetPicture and Refresh for each frame, median and 99th percentile over
 // 1,000 ticks, beside the floor for the same files (open, read, close and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Writes the 40 frames of one benchmark frame kind into a folder.
 // Usage: make_bench_frames KIND FOLDER, KIND 0, 1 or 2 as bench_decode
 // lists them.

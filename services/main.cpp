@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 #include "animation/start_up.h"
 #include "services/program.h"
 #include "window/main_window.h"

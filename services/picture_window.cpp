@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 #include "picture_window.h"
 
 #include <QPaintEvent>

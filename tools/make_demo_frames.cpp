@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Draws the demo animation: a wheel rolls in (frames 1001-1020), then spins
 // in place (frames 1021-1040, a seamless loop), written as 24-bit BMP files.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: any bytes must decode or be refused, never crash or
 // leak.
 

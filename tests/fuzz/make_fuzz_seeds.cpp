@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Writes the decoder's test fixtures into a folder, to seed the fuzzer.
 
 #include <QBuffer>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // The built program in a real window: run on an X display with a window
 // manager (see scripts/with-desktop), observed with xdotool, xwininfo, xprop
 // and a screenshot.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
 // Conformance over the BMP Suite, in the folder that TIVRANE_BMP_SUITE names: every
 // good file exact against one of its references, every bad one refused or
 // decoded the same way twice, and no fewer questionable files exact than
