@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include "tests/system/frame_files.h"
+
 namespace {
 
 constexpr int kWaitMs = 10000;
@@ -74,25 +76,6 @@ QSize OuterSize(const QString& window)
         return {};
     return QSize(WindowInfo(window, "Width") + frame[0] + frame[1],
                  WindowInfo(window, "Height") + frame[2] + frame[3]);
-}
-
-// A first frame no window decoration could be mistaken for.
-QImage TestPattern()
-{
-    QImage image(130, 130, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x * 2, y * 2, (x ^ y) & 0xff));
-    return image;
-}
-
-void WriteFrames(const QTemporaryDir& folder, int first, int last)
-{
-    for (int frame = first; frame <= last; ++frame) {
-        QImage image(130, 130, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv((frame * 9) % 360, 200, 220));
-        image.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP");
-    }
 }
 
 // Watches a folder from outside the program and lists the files opened in

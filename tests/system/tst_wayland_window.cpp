@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+// The built program as a native Wayland client: run on a headless weston
+// with no X display (see scripts/with-wayland), observed through its
+// protocol log, weston's screenshots and its standard error.
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "tests/system/frame_files.h"
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// The whole output, as weston shows it.
+QImage Screenshot()
+{
+    QTemporaryDir folder;
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    shooter.start("weston-screenshooter", {});
+    shooter.waitForFinished(kWaitMs);
+    const QStringList taken = QDir(folder.path()).entryList({"*.png"});
+    return taken.isEmpty() ? QImage() : QImage(folder.filePath(taken.first())).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the test pattern's top-left pixel is on the screen: the first
+// place where a block of it, as large as the client area surely shows,
+// stands whole. (-1, -1) where it is nowhere.
+QPoint FindPattern(const QImage& screen)
+{
+    const QImage pattern = TestPattern();
+    constexpr int kShown = 120;
+    for (int y = 0; y + kShown <= screen.height(); ++y)
+        for (int x = 0; x + kShown <= screen.width(); ++x) {
+            if (screen.pixel(x, y) != pattern.pixel(0, 0) || screen.pixel(x + 1, y) != pattern.pixel(1, 0)
+                || screen.pixel(x, y + 1) != pattern.pixel(0, 1))
+                continue;
+            if (screen.copy(x, y, kShown, kShown) == pattern.copy(0, 0, kShown, kShown))
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+struct Ending {
+    void operator()(QProcess* process) const
+    {
+        process->kill();
+        process->waitForFinished();
+        delete process;
+    }
+};
+using Program = std::unique_ptr<QProcess, Ending>;
+
+// The program in folder, logging the Wayland requests it makes.
+Program StartIn(const QString& folder)
+{
+    Program program(new QProcess);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("WAYLAND_DEBUG", "client");
+    program->setProcessEnvironment(environment);
+    program->setWorkingDirectory(folder);
+    program->start(TIVRANE_PROGRAM, {});
+    program->waitForStarted();
+    return program;
+}
+
+} // namespace
+
+class TestWaylandWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(qEnvironmentVariableIsEmpty("DISPLAY"), "an X display is set: run under scripts/with-wayland");
+        QVERIFY(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    }
+
+    void showsItsCaptionAndTheFirstFrameAtTopLeftThenPlays()
+    {
+        QTemporaryDir folder;
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        WriteFrames(folder, 1002, 1040);
+        Program tivrane = StartIn(folder.path());
+        QString protocol;
+        const auto said = [&] {
+            protocol += QString::fromLocal8Bit(tivrane->readAllStandardError());
+            return protocol;
+        };
+
+        QTRY_VERIFY_WITH_TIMEOUT(said().contains(R"(xdg_toplevel@)")
+                                     && said().contains(R"(.set_title("Tivrane"))"),
+                                 kWaitMs);
+        QPoint origin(-1, -1);
+        QTRY_VERIFY_WITH_TIMEOUT((origin = FindPattern(Screenshot())) != QPoint(-1, -1), kWaitMs);
+
+        // Frames after the first are flat colours of their own.
+        const auto showsALaterFrame = [&] {
+            const QRgb shown = Screenshot().pixel(origin + QPoint(60, 60));
+            for (int frame = 1002; frame <= 1040; ++frame)
+                if (shown == FrameColour(frame).rgb())
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showsALaterFrame(), kWaitMs);
+        QCOMPARE(tivrane->state(), QProcess::Running);
+    }
+
+    void missingFrameIsReportedNamingTheFile()
+    {
+        QTemporaryDir folder;
+        WriteFrames(folder, 1001, 1003);
+        Program tivrane = StartIn(folder.path());
+        const QString report = QString(R"(tivrane: cannot open picture "Pic1004.bmp" in %1: no such file)")
+                                   .arg(QDir(folder.path()).canonicalPath());
+        QString errors;
+
+        QTRY_VERIFY_WITH_TIMEOUT((errors += QString::fromLocal8Bit(tivrane->readAllStandardError())).contains(report),
+                                 kWaitMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaylandWindow)
+#include "tst_wayland_window.moc"
