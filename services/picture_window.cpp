@@ -115,7 +115,12 @@ bool PictureWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     // Qt learns the frame around the first paint after mapping, without a
     // move or resize to tell; resizing must wait until the paint is over.
-    if (!m_fittedToFrame && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+    // On a busy machine it may first work out margins from a frame that the
+    // window manager has not sized yet, negative ones.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const bool known = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0
+        && frame.bottom() >= 0;
+    if (!m_fittedToFrame && known) {
         m_fittedToFrame = true;
         QMetaObject::invokeMethod(this, &PictureWindow::fitToFrame, Qt::QueuedConnection);
     }

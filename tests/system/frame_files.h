@@ -33,3 +33,13 @@ inline void WriteFrames(const QTemporaryDir& folder, int first, int last)
         image.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP");
     }
 }
+
+// Every frame the pattern: the program plays on with nothing in its way.
+inline bool WritePatternFrames(const QTemporaryDir& folder)
+{
+    const QImage pattern = TestPattern();
+    for (int frame = 1001; frame <= 1040; ++frame)
+        if (!pattern.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"))
+            return false;
+    return true;
+}

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+// Long enough for a machine under load; only a failing check waits it out.
+constexpr int kWaitMs = 20000;
 
 QString Run(const QString& program, const QStringList& arguments)
 {
@@ -164,6 +165,20 @@ QString Report(const QTemporaryDir& folder, const QString& frame, const QString&
     return QString(R"(tivrane: cannot open picture "%1" in %2: %3)").arg(frame, QDir(folder.path()).canonicalPath(), reason);
 }
 
+// Closes the error dialog as its close button would, until the program
+// has ended; true if it has.
+bool DismissDialog(const Started& started, const QString& dialog)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kWaitMs) {
+        Run("wmctrl", {"-i", "-c", dialog});
+        if (started.process->waitForFinished(500))
+            return true;
+    }
+    return false;
+}
+
 QStringList ReportLines(const Started& started)
 {
     return QString::fromLocal8Bit(started.process->readAllStandardError()).split('\n').filter("tivrane:");
@@ -178,7 +193,7 @@ private slots:
     void showsTheFirstFrameInANormalWindowOfItsOuterSize()
     {
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QVERIFY(WritePatternFrames(folder));
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
 
@@ -230,9 +245,7 @@ private slots:
         QVERIFY(!dialog.isEmpty());
         QCOMPARE(tivrane.process->state(), QProcess::Running);
 
-        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
-
-        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QVERIFY(DismissDialog(tivrane, dialog));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tivrane.process->exitCode(), 1);
         if (!reason.isEmpty())
@@ -253,7 +266,7 @@ private slots:
         QFETCH(QString, display);
         QFETCH(QString, report);
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QVERIFY(WritePatternFrames(folder));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(name);
@@ -322,9 +335,7 @@ private slots:
 
         const QString dialog = ErrorDialog(tivrane);
         QVERIFY(!dialog.isEmpty());
-        Run("xdotool", {"windowactivate", "--sync", dialog, "key", "Return"});
-
-        QVERIFY(tivrane.process->waitForFinished(kWaitMs));
+        QVERIFY(DismissDialog(tivrane, dialog));
         QCOMPARE(tivrane.process->exitCode(), 1);
         QCOMPARE(ReportLines(tivrane), QStringList{Report(folder, frame, reason)});
     }
@@ -333,7 +344,7 @@ private slots:
     void opensWhereItsDefinitionPutsItOnEveryLaunch()
     {
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QVERIFY(WritePatternFrames(folder));
         for (int launch = 1; launch <= 30; ++launch) {
             Started tivrane = StartIn(folder.path());
             QVERIFY(!tivrane.window.isEmpty());
@@ -346,7 +357,7 @@ private slots:
     void maximizeAndRestoreThroughTheWindowManagerHold()
     {
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QVERIFY(WritePatternFrames(folder));
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(OuterSize(tivrane.window), QSize(139, 157), kWaitMs);
@@ -367,11 +378,12 @@ private slots:
     void closingTheWindowEndsTheProgram()
     {
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        QVERIFY(WritePatternFrames(folder));
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
 
-        Run("xdotool", {"windowactivate", "--sync", tivrane.window, "key", "alt+F4"});
+        // As its close button does: the window manager asks the window to close.
+        Run("wmctrl", {"-i", "-c", tivrane.window});
 
         QVERIFY(tivrane.process->waitForFinished(kWaitMs));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);

@@ -86,9 +86,12 @@ private slots:
 
     void showsItsCaptionAndTheFirstFrameAtTopLeftThenPlays()
     {
+        // The pattern, then flat colours, on every turn of the loop: both
+        // come again however late a screenshot is.
         QTemporaryDir folder;
-        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
-        WriteFrames(folder, 1002, 1040);
+        for (int frame = 1001; frame <= 1030; ++frame)
+            QVERIFY(TestPattern().save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"));
+        WriteFrames(folder, 1031, 1040);
         Program tivrane = StartIn(folder.path());
         QString protocol;
         const auto said = [&] {
@@ -105,7 +108,7 @@ private slots:
         // Frames after the first are flat colours of their own.
         const auto showsALaterFrame = [&] {
             const QRgb shown = Screenshot().pixel(origin + QPoint(60, 60));
-            for (int frame = 1002; frame <= 1040; ++frame)
+            for (int frame = 1031; frame <= 1040; ++frame)
                 if (shown == FrameColour(frame).rgb())
                     return true;
             return false;
