@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "services.h"
 
@@ -18,7 +19,7 @@ struct Rgb {
 };
 
 struct TimerDefinition {
-    std::string name;
+    std::string_view name;
     std::chrono::milliseconds interval;
     bool enabled;
     void (*onTick)();

@@ -10,6 +10,16 @@ namespace window {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+std::string PlayedFrames()
+{
+    return std::string("Tivrane plays the frames ") + animation::kFirstFrameName + " to "
+        + animation::FrameFileName(animation::kLastFrame) + " from the folder it is started in.";
+}
+
+} // namespace
+
 const services::WindowDefinition MainWindow{
     .caption = "Tivrane",
     .clientLeft = 60,
@@ -20,8 +30,7 @@ const services::WindowDefinition MainWindow{
     .backgroundColour = {.red = 255, .green = 255, .blue = 255},
     .backingImage = true,
     .timer = {.name = "Timer1", .interval = 80ms, .enabled = true, .onTick = animation::FrameTick},
-    .errorHelp = std::string("Tivrane plays the frames ") + animation::kFirstFrameName + " to "
-        + animation::FrameFileName(animation::kLastFrame) + " from the folder it is started in.",
+    .errorHelp = PlayedFrames(),
 };
 
 } // namespace window
