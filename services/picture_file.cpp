@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <climits>
 #include <new>
+#include <span>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "bmp/decoder.h"
@@ -79,14 +82,13 @@ public:
         return static_cast<std::uint64_t>(status.st_size);
     }
 
-    // Fills out with the bytes from offset on; a file that ends first is
-    // cut short.
-    void read(std::uint64_t offset, std::vector<std::uint8_t>& out) const
+    // Fills size bytes at out with the file's bytes from offset on; a file
+    // that ends first is cut short.
+    void read(std::uint64_t offset, std::uint8_t* out, std::size_t size) const
     {
         std::size_t filled = 0;
-        while (filled < out.size()) {
-            const ssize_t got = ::pread(m_fd, out.data() + filled, out.size() - filled,
-                                        static_cast<off_t>(offset + filled));
+        while (filled < size) {
+            const ssize_t got = ::pread(m_fd, out + filled, size - filled, static_cast<off_t>(offset + filled));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
@@ -94,6 +96,31 @@ public:
             if (got == 0)
                 Refuse("file is truncated");
             filled += static_cast<std::size_t>(got);
+        }
+    }
+
+    // Fills each buffer in turn, from offset on: one call for many rows.
+    void read(std::uint64_t offset, std::span<iovec> buffers) const
+    {
+        while (!buffers.empty()) {
+            const int count = static_cast<int>(std::min<std::size_t>(buffers.size(), IOV_MAX));
+            ssize_t got = ::preadv(m_fd, buffers.data(), count, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Refuse(ReasonFromErrno(errno));
+            if (got == 0)
+                Refuse("file is truncated");
+            offset += static_cast<std::uint64_t>(got);
+            // Past the buffers it filled, into the one it stopped in.
+            while (!buffers.empty() && static_cast<std::size_t>(got) >= buffers.front().iov_len) {
+                got -= static_cast<ssize_t>(buffers.front().iov_len);
+                buffers = buffers.subspan(1);
+            }
+            if (got > 0) {
+                buffers.front().iov_base = static_cast<std::uint8_t*>(buffers.front().iov_base) + got;
+                buffers.front().iov_len -= static_cast<std::size_t>(got);
+            }
         }
     }
 
@@ -107,15 +134,27 @@ QImage ReadAndDecode(const std::string& fileName)
 {
     const File file(fileName);
     const std::uint64_t size = file.regularSize();
-    std::vector<std::uint8_t> lead(static_cast<std::size_t>(std::min<std::uint64_t>(size, bmp::kLeadBytes)));
-    file.read(0, lead);
-    const bmp::Header header = bmp::ReadHeader(lead.data(), lead.size(), size);
+    std::uint8_t lead[bmp::kLeadBytes];
+    const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, bmp::kLeadBytes));
+    file.read(0, lead, leadSize);
+    const bmp::Header header = bmp::ReadHeader(lead, leadSize, size);
 
+    // Rows the picture holds as the file stores them are read straight
+    // into it.
+    if (QImage picture = bmp::PictureForStoredRows(header); !picture.isNull()) {
+        const std::size_t stride = bmp::Stride(header);
+        std::vector<iovec> rows(static_cast<std::size_t>(header.height));
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            rows[row] = {picture.scanLine(bmp::PictureRow(header, static_cast<std::int64_t>(row))),
+                         std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
+        file.read(header.pixelOffset, rows);
+        return picture;
+    }
     const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
-    if (pixelEnd <= lead.size())
-        return bmp::DecodePixels(header, lead.data() + header.pixelOffset, static_cast<std::size_t>(header.pixelBytes));
+    if (pixelEnd <= leadSize)
+        return bmp::DecodePixels(header, lead + header.pixelOffset, static_cast<std::size_t>(header.pixelBytes));
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
-    file.read(header.pixelOffset, pixels);
+    file.read(header.pixelOffset, pixels.data(), pixels.size());
     return bmp::DecodePixels(header, pixels.data(), pixels.size());
 }
 

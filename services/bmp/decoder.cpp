@@ -36,10 +36,10 @@ QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format
     return image;
 }
 
-std::uint32_t* Row(QImage& image, const Header& header, std::int64_t storedRow)
+template <typename Pixel = std::uint32_t>
+Pixel* Row(QImage& image, const Header& header, std::int64_t storedRow)
 {
-    const std::int64_t y = header.topDown ? storedRow : header.height - 1 - storedRow;
-    return reinterpret_cast<std::uint32_t*>(image.scanLine(static_cast<int>(y)));
+    return reinterpret_cast<Pixel*>(image.scanLine(PictureRow(header, storedRow)));
 }
 
 // One colour channel of a masked pixel, scaled to 8 bits: v * 255 / max,
@@ -82,25 +82,32 @@ private:
     std::vector<std::uint8_t> m_table;
 };
 
-void DecodeIndexed(const std::uint8_t* pixels, const Header& header, QImage& image)
+// 2- and 4-bit indices, unpacked to one byte each.
+void UnpackIndices(const std::uint8_t* pixels, const Header& header, QImage& image)
 {
     const std::size_t stride = Stride(header);
     const unsigned bits = header.bitCount;
     const unsigned mask = (1u << bits) - 1;
+    const unsigned perByte = 8 / bits;
     const int width = static_cast<int>(header.width);
     for (std::int64_t row = 0; row < header.height; ++row) {
         const std::uint8_t* source = pixels + row * stride;
-        std::uint32_t* out = Row(image, header, row);
-        if (bits == 8) {
-            for (int x = 0; x < width; ++x)
-                out[x] = header.palette[source[x]];
-            continue;
-        }
-        const unsigned perByte = 8 / bits;
+        std::uint8_t* out = Row<std::uint8_t>(image, header, row);
         for (int x = 0; x < width; ++x) {
             const unsigned shift = 8 - bits * (x % perByte + 1);
-            out[x] = header.palette[(source[x / perByte] >> shift) & mask];
+            out[x] = static_cast<std::uint8_t>((source[x / perByte] >> shift) & mask);
         }
+    }
+}
+
+// Rows that are the picture's own bytes, the last perhaps without its
+// padding.
+void CopyRows(const std::uint8_t* pixels, std::size_t size, const Header& header, QImage& image)
+{
+    const std::size_t stride = Stride(header);
+    for (std::int64_t row = 0; row < header.height; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row) * stride;
+        std::memcpy(image.scanLine(PictureRow(header, row)), pixels + start, std::min(stride, size - start));
     }
 }
 
@@ -197,32 +204,47 @@ void Decode64(const std::uint8_t* pixels, const Header& header, QImage& image)
     }
 }
 
-// Run-length data in BI_RLE8, BI_RLE4 or OS/2 RLE24 form. Runs past the
-// right edge are clipped; pixels the data never reaches stay transparent.
+// Run-length data in BI_RLE8, BI_RLE4 or OS/2 RLE24 form, as palette
+// indices (Pixel = std::uint8_t) or as colours (std::uint32_t). Runs past
+// the right edge are clipped; pixels the data never reaches keep `fill`.
 // Every command moves forward, so no pixel is written twice, and a count
-// of the written ones tells whether any is left. Returns that count.
-std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image)
-{
-    image.fill(Qt::transparent);
-    const Palette& palette = header.palette;
+// of the written ones tells whether any is left.
+struct RunLengthResult {
     std::uint64_t written = 0;
+    std::array<bool, 256> indexUsed{};
+};
+
+template <typename Pixel>
+RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image,
+                                Pixel fill)
+{
+    image.fill(fill);
+    RunLengthResult result;
+    std::uint64_t& written = result.written;
     const std::int64_t width = header.width;
     std::size_t pos = 0;
     std::int64_t x = 0;
     std::int64_t row = 0;
-    std::uint32_t* out = Row(image, header, 0);
+    Pixel* out = Row<Pixel>(image, header, 0);
 
-    const auto put = [&](std::uint32_t colour) {
+    const auto colour = [&](unsigned index) -> Pixel {
+        result.indexUsed[index] = true;
+        if constexpr (sizeof(Pixel) == 1)
+            return static_cast<Pixel>(index);
+        else
+            return header.palette[index];
+    };
+    const auto put = [&](Pixel value) {
         if (x < width) {
-            out[x] = colour;
+            out[x] = value;
             ++written;
         }
         ++x;
     };
-    const auto run = [&](unsigned count, std::uint32_t colour) {
+    const auto run = [&](unsigned count, Pixel value) {
         if (x < width) {
             const std::int64_t inside = std::min<std::int64_t>(count, width - x);
-            std::fill_n(out + x, inside, colour);
+            std::fill_n(out + x, inside, value);
             written += static_cast<std::uint64_t>(inside);
         }
         x += count;
@@ -230,7 +252,7 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
     const auto moveTo = [&](std::int64_t newRow) {
         row = newRow;
         if (row < header.height)
-            out = Row(image, header, row);
+            out = Row<Pixel>(image, header, row);
     };
 
     while (pos + 2 <= end && row < header.height) {
@@ -242,15 +264,15 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
                 // The run's colour is three bytes, blue first: one read, two more.
                 if (pos + 2 > end)
                     break;
-                const std::uint32_t colour = kOpaque | std::uint32_t(data[pos + 1]) << 16
+                const std::uint32_t bgr = kOpaque | std::uint32_t(data[pos + 1]) << 16
                     | std::uint32_t(data[pos]) << 8 | value;
                 pos += 2;
-                run(count, colour);
+                run(count, static_cast<Pixel>(bgr));
             } else if (header.compression == Compression::Rle8 || value >> 4 == (value & 0x0f)) {
-                run(count, palette[header.compression == Compression::Rle8 ? value : value & 0x0f]);
+                run(count, colour(header.compression == Compression::Rle8 ? value : value & 0x0f));
             } else {
                 for (unsigned i = 0; i < count && x < width; ++i)
-                    put(palette[i % 2 == 0 ? value >> 4 : value & 0x0f]);
+                    put(colour(i % 2 == 0 ? value >> 4 : value & 0x0f));
             }
             continue;
         }
@@ -260,10 +282,10 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
             moveTo(row + 1);
             break;
         case 1: // end of bitmap
-            return written;
+            return result;
         case 2: // delta
             if (pos + 2 > end)
-                return written;
+                return result;
             x += data[pos];
             moveTo(row + data[pos + 1]);
             pos += 2;
@@ -277,16 +299,16 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
                 if (header.compression == Compression::Rle8) {
                     if (i >= there)
                         break;
-                    put(palette[data[pos + i]]);
+                    put(colour(data[pos + i]));
                 } else if (header.compression == Compression::Rle4) {
                     if (i / 2 >= there)
                         break;
                     const std::uint8_t pair = data[pos + i / 2];
-                    put(palette[i % 2 == 0 ? pair >> 4 : pair & 0x0f]);
+                    put(colour(i % 2 == 0 ? pair >> 4 : pair & 0x0f));
                 } else {
                     if (3 * i + 3 > there)
                         break;
-                    put(FromBgr(data + pos + 3 * i));
+                    put(static_cast<Pixel>(FromBgr(data + pos + 3 * i)));
                 }
             }
             pos += std::min(bytes + (bytes & 1), end - pos);
@@ -294,7 +316,7 @@ std::uint64_t DecodeRunLength(const std::uint8_t* data, std::size_t end, const H
         }
         }
     }
-    return written;
+    return result;
 }
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -365,26 +387,93 @@ bool HasAlpha(const Header& header)
     return masked && header.masks[3] != 0;
 }
 
+// Qt draws 24-bit pixels through a slower path than 32-bit ones, on every
+// paint. For a small picture, all of which a paint may show, converting it
+// once is cheaper, and the memory it saves is small; a large one keeps
+// the file's 3 bytes a pixel.
+constexpr std::int64_t kLargestRgb32From24Bit = 256 * 256;
+
+bool DrawnFasterAsRgb32(const Header& header)
+{
+    return header.width * header.height <= kLargestRgb32From24Bit;
+}
+
+QImage DecodeRunLengthAsColours(const std::uint8_t* pixels, std::size_t size, const Header& header)
+{
+    QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
+    const std::uint64_t written = DecodeRunLength<std::uint32_t>(pixels, size, header, image, 0).written;
+    // Opaque pixels in premultiplied form are plain RGB32 already.
+    if (written == static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height))
+        image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
+{
+    const std::uint64_t area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+    if (header.compression != Compression::Os2Rle24) {
+        QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
+        QList<QRgb> colours(header.palette.begin(), header.palette.end());
+        RunLengthResult result = DecodeRunLength<std::uint8_t>(pixels, size, header, image, 0);
+        if (result.written < area) {
+            // Pixels the data skips take an index it never uses, made
+            // see-through; with all 256 in use, they need 32-bit pixels.
+            const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
+            if (spare == result.indexUsed.end())
+                return DecodeRunLengthAsColours(pixels, size, header);
+            const auto index = static_cast<std::uint8_t>(spare - result.indexUsed.begin());
+            DecodeRunLength<std::uint8_t>(pixels, size, header, image, index);
+            colours[index] = qRgba(0, 0, 0, 0);
+        }
+        image.setColorTable(colours);
+        return image;
+    }
+    return DecodeRunLengthAsColours(pixels, size, header);
+}
+
 } // namespace
+
+int PictureRow(const Header& header, std::int64_t storedRow)
+{
+    return static_cast<int>(header.topDown ? storedRow : header.height - 1 - storedRow);
+}
+
+QImage PictureForStoredRows(const Header& header)
+{
+    QImage::Format format = QImage::Format_Invalid;
+    if (header.compression == Compression::Rgb && header.bitCount == 24 && !DrawnFasterAsRgb32(header))
+        format = QImage::Format_BGR888;
+    else if (header.compression == Compression::Rgb && header.bitCount == 8)
+        format = QImage::Format_Indexed8;
+    else if (header.compression == Compression::Rgb && header.bitCount == 1)
+        format = QImage::Format_Mono;
+    else
+        return {};
+    QImage image = NewPicture(header.width, header.height, format);
+    if (header.indexed())
+        image.setColorTable(QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << header.bitCount)));
+    return image;
+}
 
 QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size)
 {
     if (header.embedded())
         return DecodeEmbedded(pixels, size, header);
-    if (header.runLength()) {
-        QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
-        const std::uint64_t written = DecodeRunLength(pixels, size, header, image);
-        // Opaque pixels in premultiplied form are plain RGB32 already.
-        if (written == static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height))
-            image.reinterpretAsFormat(QImage::Format_RGB32);
+    if (header.runLength())
+        return DecodeRunLengthPicture(pixels, size, header);
+    if (QImage image = PictureForStoredRows(header); !image.isNull()) {
+        CopyRows(pixels, size, header, image);
         return image;
     }
-
+    if (header.indexed()) {
+        QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
+        image.setColorTable(QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << header.bitCount)));
+        UnpackIndices(pixels, header, image);
+        return image;
+    }
     QImage image = NewPicture(header.width, header.height,
                               HasAlpha(header) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (header.indexed())
-        DecodeIndexed(pixels, header, image);
-    else if (header.bitCount == 24)
+    if (header.bitCount == 24)
         Decode24(pixels, header, image);
     else if (header.bitCount == 64)
         Decode64(pixels, header, image);

@@ -99,15 +99,54 @@ private slots:
         QVERIFY(QDir::setCurrent(m_folder.path()));
     }
 
+    // Small pictures are decoded; rows of large 24- and 8-bit ones are read
+    // straight into the picture, bottom-up or top-down.
+    void readsAFrameFromTheCurrentFolder_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("small") << QSize(3, 2) << QImage::Format_RGB32 << false;
+        QTest::newRow("large 24-bit, more rows than one read takes") << QSize(300, 1100) << QImage::Format_BGR888 << false;
+        QTest::newRow("large 24-bit, top-down") << QSize(700, 500) << QImage::Format_BGR888 << true;
+        QTest::newRow("large 8-bit, last row without padding") << QSize(701, 500) << QImage::Format_Indexed8 << false;
+    }
+
     void readsAFrameFromTheCurrentFolder()
     {
-        QImage image(3, 2, QImage::Format_RGB32);
-        image.fill(qRgb(10, 20, 30));
-        QVERIFY(image.save("Pic1001.bmp", "BMP"));
+        QFETCH(QSize, size);
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, topDown);
+        const int bits = format == QImage::Format_Indexed8 ? 8 : 24;
+        BmpLayout layout = bmp_writer::Layout(40, bits, 0, topDown);
+        std::vector<std::uint64_t> values;
+        QImage expected(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const int index = (x * 7 + y * 3) & 0xff;
+                const QRgb colour = qRgb(index, 255 - index, (x ^ y) & 0xff);
+                if (bits == 8) {
+                    values.push_back(static_cast<std::uint64_t>(index));
+                    expected.setPixel(x, y, qRgb(index, 255 - index, 0));
+                } else {
+                    values.push_back(colour & 0xffffff);
+                    expected.setPixel(x, y, colour);
+                }
+            }
+        for (int i = 0; bits == 8 && i < 256; ++i)
+            layout.palette.push_back(qRgb(i, 255 - i, 0));
+        QFile file("Pic1001.bmp");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bmp_writer::File(layout, size.width(), size.height(),
+                                    bmp_writer::Rows(layout, size.width(), size.height(), values)));
+        if (bits == 8)
+            QVERIFY(file.resize(file.size() - 3));
+        file.close();
 
         const services::Picture picture = services::ReadPicture("Pic1001.bmp");
 
-        QCOMPARE(*picture, image);
+        QCOMPARE(picture->format(), format);
+        QCOMPARE(picture->convertToFormat(QImage::Format_RGB32), expected);
     }
 
     // Every row must answer at once: a FIFO or device that blocked the open

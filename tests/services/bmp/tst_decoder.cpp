@@ -131,8 +131,40 @@ private slots:
         const QImage decoded = Decode(bmp_writer::File(layout, kWidth, kHeight,
                                                        bmp_writer::Rows(layout, kWidth, kHeight, values)));
 
-        QCOMPARE(decoded.format(), QImage::Format_RGB32);
-        QCOMPARE(decoded, expected);
+        // In a format close to the file's, drawn as the file's colours; a
+        // picture this small draws faster as 32-bit pixels.
+        const QImage::Format format = bitCount == 1 ? QImage::Format_Mono
+            : bitCount <= 8                         ? QImage::Format_Indexed8
+                                                    : QImage::Format_RGB32;
+        QCOMPARE(decoded.format(), format);
+        QCOMPARE(ShownOnWhite(decoded), expected);
+    }
+
+    void largeTwentyFourBitPicturesKeepTheFilesBytes_data()
+    {
+        QTest::addColumn<bool>("topDown");
+        QTest::newRow("bottom-up") << false;
+        QTest::newRow("top-down") << true;
+    }
+
+    void largeTwentyFourBitPicturesKeepTheFilesBytes()
+    {
+        QFETCH(bool, topDown);
+        const int width = 301, height = 300;
+        const BmpLayout layout = bmp_writer::Layout(40, 24, 0, topDown);
+        std::vector<std::uint64_t> values;
+        QImage expected(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const QRgb colour = qRgb(x & 0xff, y & 0xff, (x + y) & 0xff);
+                expected.setPixel(x, y, colour);
+                values.push_back(colour & 0xffffff);
+            }
+
+        const QImage decoded = Decode(bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, values)));
+
+        QCOMPARE(decoded.format(), QImage::Format_BGR888);
+        QCOMPARE(ShownOnWhite(decoded), expected);
     }
 
     void scalesMaskedChannels_data()
@@ -209,7 +241,7 @@ private slots:
         oversized.palette[255] = kYellow;
         const QImage fromOversized =
             Decode(bmp_writer::File(oversized, 2, 1, bmp_writer::Rows(oversized, 2, 1, {255, 0})));
-        QCOMPARE(fromOversized, FromLetters({"YB"}));
+        QCOMPARE(ShownOnWhite(fromOversized), FromLetters({"YB"}));
     }
 
     void decodesRunLengths_data()
@@ -252,8 +284,31 @@ private slots:
 
         // Pixels the data skips are see-through; the window's white shows.
         const bool skips = expected.join("").contains('W');
-        QCOMPARE(decoded.format(), skips ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QCOMPARE(decoded.hasAlphaChannel(), skips);
+        if (rle24)
+            QCOMPARE(decoded.format(), skips ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        else
+            QCOMPARE(decoded.format(), QImage::Format_Indexed8);
         QCOMPARE(ShownOnWhite(decoded), FromLetters(expected));
+    }
+
+    // Skipped pixels take an index the data never uses; where it uses all
+    // 256, the picture is 32-bit.
+    void runLengthsThatSkipPixelsAndUseEveryIndex()
+    {
+        BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+        for (int i = 0; i < 256; ++i)
+            layout.palette.push_back(qRgb(i, 255 - i, 0));
+        QByteArray data;
+        for (int i = 0; i < 256; ++i)
+            data += HexBytes("01") + char(i);
+        data += HexBytes("0001");
+
+        const QImage decoded = Decode(bmp_writer::File(layout, 300, 1, data));
+
+        QCOMPARE(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(decoded.pixel(7, 0), qRgb(7, 248, 0));
+        QCOMPARE(decoded.pixel(299, 0), qRgba(0, 0, 0, 0));
     }
 
     void brokenRunLengthsDecodeTheSameEveryTime()
