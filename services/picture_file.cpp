@@ -82,24 +82,15 @@ public:
         return static_cast<std::uint64_t>(status.st_size);
     }
 
-    // Fills size bytes at out with the file's bytes from offset on; a file
-    // that ends first is cut short.
+    // Fills size bytes at out with the file's bytes from offset on.
     void read(std::uint64_t offset, std::uint8_t* out, std::size_t size) const
     {
-        std::size_t filled = 0;
-        while (filled < size) {
-            const ssize_t got = ::pread(m_fd, out + filled, size - filled, static_cast<off_t>(offset + filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                Refuse(ReasonFromErrno(errno));
-            if (got == 0)
-                Refuse("file is truncated");
-            filled += static_cast<std::size_t>(got);
-        }
+        iovec buffer{out, size};
+        read(offset, std::span(&buffer, 1));
     }
 
-    // Fills each buffer in turn, from offset on: one call for many rows.
+    // Fills each buffer in turn, from offset on: one call for many rows. A
+    // file that ends first is cut short.
     void read(std::uint64_t offset, std::span<iovec> buffers) const
     {
         while (!buffers.empty()) {
