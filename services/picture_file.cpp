@@ -86,7 +86,8 @@ public:
     void read(std::uint64_t offset, std::uint8_t* out, std::size_t size) const
     {
         iovec buffer{out, size};
-        read(offset, std::span(&buffer, 1));
+        if (size > 0)
+            read(offset, std::span(&buffer, 1));
     }
 
     // Fills each buffer in turn, from offset on: one call for many rows. A
