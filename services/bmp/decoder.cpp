@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QImageReader>
 
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -34,6 +33,13 @@ QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format
     if (image.isNull())
         Refuse("out of memory");
     return image;
+}
+
+// The palette as a picture's colour table: entries for every index the
+// pixels can hold, black past the file's own.
+QList<QRgb> ColourTable(const Header& header, unsigned bits)
+{
+    return QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << bits));
 }
 
 template <typename Pixel = std::uint32_t>
@@ -413,7 +419,8 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
     const std::uint64_t area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     if (header.compression != Compression::Os2Rle24) {
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
-        QList<QRgb> colours(header.palette.begin(), header.palette.end());
+        // All 256 entries, so that any index can be the spare one.
+        QList<QRgb> colours = ColourTable(header, 8);
         RunLengthResult result = DecodeRunLength<std::uint8_t>(pixels, size, header, image, 0);
         if (result.written < area) {
             // Pixels the data skips take an index it never uses, made
@@ -451,7 +458,7 @@ QImage PictureForStoredRows(const Header& header)
         return {};
     QImage image = NewPicture(header.width, header.height, format);
     if (header.indexed())
-        image.setColorTable(QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << header.bitCount)));
+        image.setColorTable(ColourTable(header, header.bitCount));
     return image;
 }
 
@@ -467,7 +474,7 @@ QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_
     }
     if (header.indexed()) {
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
-        image.setColorTable(QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << header.bitCount)));
+        image.setColorTable(ColourTable(header, header.bitCount));
         UnpackIndices(pixels, header, image);
         return image;
     }

@@ -24,8 +24,8 @@ namespace bmp {
 // From the pixel data that header places: size is header.pixelBytes.
 QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size);
 
-// For uncompressed 1-, 8- and 24-bit pixels, whose stored rows are the
-// picture's rows byte for byte: the picture, sized and with its colour
+// For uncompressed 1- and 8-bit pixels and large 24-bit ones, whose
+// stored rows are the picture's rows byte for byte: the picture, sized and with its colour
 // table, for the caller to read the rows into; stored row r is picture
 // row PictureRow(header, r). A null picture for any other layout.
 QImage PictureForStoredRows(const Header& header);
