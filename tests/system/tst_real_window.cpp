@@ -225,6 +225,7 @@ private slots:
         const QStringList shell{"env", "--default-signal=PIPE", "bash", "-c"};
         QTest::newRow("missing") << "" << QStringList{} << "no such file";
         QTest::newRow("a FIFO") << "fifo" << QStringList{} << "not a regular file";
+        QTest::newRow("a device") << "device" << QStringList{} << "not a regular file";
         QTest::newRow("standard error closed") << "" << (shell + QStringList{R"(exec "$0" 2>&-)"}) << "";
         QTest::newRow("standard error a broken pipe")
             << "" << (shell + QStringList{R"(exec "$0" 2> >(exec true))"}) << "";
@@ -238,6 +239,8 @@ private slots:
         QTemporaryDir folder;
         if (firstFrame == "fifo")
             QCOMPARE(::mkfifo(qPrintable(folder.filePath("Pic1001.bmp")), 0600), 0);
+        else if (firstFrame == "device")
+            QVERIFY(QFile::link("/dev/zero", folder.filePath("Pic1001.bmp")));
         Started tivrane = StartIn(folder.path(), launcher);
         QVERIFY(!tivrane.window.isEmpty());
 
