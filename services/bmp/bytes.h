@@ -5,8 +5,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "header.h"
+
+// What the header phase and the pixel phase share.
 namespace bmp {
+
+inline constexpr std::uint32_t kOpaque = 0xff000000u;
+
+[[noreturn]] inline void Refuse(const std::string& reason)
+{
+    throw Error(reason);
+}
 
 // Little-endian fields of a byte range, read where has() allows.
 class Bytes {
@@ -43,7 +54,7 @@ private:
 // as an opaque 0xffRRGGBB.
 inline std::uint32_t FromBgr(const std::uint8_t* bytes)
 {
-    return 0xff000000u | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
+    return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
 }
 
 } // namespace bmp

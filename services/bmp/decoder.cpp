@@ -20,13 +20,6 @@ namespace bmp {
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xff000000u;
-
-[[noreturn]] void Refuse(const std::string& reason)
-{
-    throw Error(reason);
-}
-
 QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format)
 {
     QImage image(static_cast<int>(width), static_cast<int>(height), format);

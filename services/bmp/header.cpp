@@ -34,12 +34,7 @@ constexpr std::uint32_t kOs2HuffmanCode = 3;
 constexpr std::uint32_t kOs2Rle24Code = 4;
 
 // A palette index that the palette does not reach is drawn black.
-constexpr std::uint32_t kMissingColour = 0xff000000u;
-
-[[noreturn]] void Refuse(const std::string& reason)
-{
-    throw Error(reason);
-}
+constexpr std::uint32_t kMissingColour = kOpaque;
 
 bool IsOs2Version2(std::size_t headerSize)
 {
