@@ -30,7 +30,6 @@ public:
 
     void stopTimer();
     const QTimer& timer() const { return m_timer; }
-    const Picture& picture() const { return m_picture; }
     const QString& errorHelp() const { return m_errorHelp; }
 
 protected:
