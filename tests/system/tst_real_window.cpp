@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "tests/system/frame_files.h"
+#include "tests/system/program_process.h"
 
 namespace {
 
@@ -114,20 +115,8 @@ private:
     QString m_seen;
 };
 
-// The program is ended with the test case that started it.
-struct Ending {
-    void operator()(QProcess* process) const
-    {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished();
-        }
-        delete process;
-    }
-};
-
 struct Started {
-    std::unique_ptr<QProcess, Ending> process;
+    ProgramProcess process;
     QString window;
 };
 
@@ -135,7 +124,7 @@ struct Started {
 // program given as its last argument) where one is given.
 Started StartIn(const QString& folder, const QStringList& launcher = {})
 {
-    Started started{std::unique_ptr<QProcess, Ending>(new QProcess), {}};
+    Started started{ProgramProcess(new QProcess), {}};
     started.process->setWorkingDirectory(folder);
     if (launcher.isEmpty())
         started.process->start(TIVRANE_PROGRAM, {});

@@ -11,9 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 #include "tests/system/frame_files.h"
+#include "tests/system/program_process.h"
 
 namespace {
 
@@ -49,20 +48,11 @@ QPoint FindPattern(const QImage& screen)
     return QPoint(-1, -1);
 }
 
-struct Ending {
-    void operator()(QProcess* process) const
-    {
-        process->kill();
-        process->waitForFinished();
-        delete process;
-    }
-};
-using Program = std::unique_ptr<QProcess, Ending>;
 
 // The program in folder, logging the Wayland requests it makes.
-Program StartIn(const QString& folder)
+ProgramProcess StartIn(const QString& folder)
 {
-    Program program(new QProcess);
+    ProgramProcess program(new QProcess);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("WAYLAND_DEBUG", "client");
     program->setProcessEnvironment(environment);
@@ -92,7 +82,7 @@ private slots:
         for (int frame = 1001; frame <= 1030; ++frame)
             QVERIFY(TestPattern().save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"));
         WriteFrames(folder, 1031, 1040);
-        Program tivrane = StartIn(folder.path());
+        ProgramProcess tivrane = StartIn(folder.path());
         QString protocol;
         const auto said = [&] {
             protocol += QString::fromLocal8Bit(tivrane->readAllStandardError());
@@ -121,7 +111,7 @@ private slots:
     {
         QTemporaryDir folder;
         WriteFrames(folder, 1001, 1003);
-        Program tivrane = StartIn(folder.path());
+        ProgramProcess tivrane = StartIn(folder.path());
         const QString report = QString(R"(tivrane: cannot open picture "Pic1004.bmp" in %1: no such file)")
                                    .arg(QDir(folder.path()).canonicalPath());
         QString errors;
