@@ -203,29 +203,92 @@ void Decode64(const std::uint8_t* pixels, const Header& header, QImage& image)
     }
 }
 
-// Run-length data in BI_RLE8, BI_RLE4 or OS/2 RLE24 form, as palette
-// indices (Pixel = std::uint8_t) or as colours (std::uint32_t). Runs past
-// the right edge are clipped; pixels the data never reaches keep `fill`.
-// Every command moves forward, so no pixel is written twice, and a count
-// of the written ones tells whether any is left.
+// The pixels run-length data skips, by their place in the data's order:
+// stored row times width plus column. Every command moves forward, so
+// each skip is one span past all before it.
+class SkippedPixels {
+public:
+    explicit SkippedPixels(std::uint64_t area)
+        : m_area(area)
+    {
+    }
+
+    bool any() const { return !m_bits.empty(); }
+
+    void add(std::uint64_t from, std::uint64_t to)
+    {
+        to = std::min(to, m_area);
+        if (from >= to)
+            return;
+        if (m_bits.empty())
+            m_bits.resize((m_area + kWordBits - 1) / kWordBits);
+        for (std::uint64_t i = from; i < to;) {
+            if (i % kWordBits == 0 && to - i >= kWordBits) {
+                m_bits[i / kWordBits] = ~std::uint64_t(0);
+                i += kWordBits;
+            } else {
+                m_bits[i / kWordBits] |= std::uint64_t(1) << (i % kWordBits);
+                ++i;
+            }
+        }
+    }
+
+    bool contains(std::uint64_t place) const
+    {
+        return !m_bits.empty() && (m_bits[place / kWordBits] >> (place % kWordBits) & 1);
+    }
+
+    // Calls f(from, to) for each span of skipped places, in order.
+    template <typename F>
+    void forEachSpan(F f) const
+    {
+        std::uint64_t place = 0;
+        while (place < m_area) {
+            while (place < m_area && !contains(place))
+                place = m_bits[place / kWordBits] == 0 ? (place / kWordBits + 1) * kWordBits : place + 1;
+            const std::uint64_t from = place;
+            while (place < m_area && contains(place))
+                place = m_bits[place / kWordBits] == ~std::uint64_t(0) ? (place / kWordBits + 1) * kWordBits
+                                                                       : place + 1;
+            if (from < std::min(place, m_area))
+                f(from, std::min(place, m_area));
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kWordBits = 64;
+    std::uint64_t m_area;
+    std::vector<std::uint64_t> m_bits;
+};
+
+// Run-length data in BI_RLE8, BI_RLE4 or OS/2 RLE24 form, in one pass, as
+// palette indices (Pixel = std::uint8_t) or as colours (std::uint32_t).
+// Runs past the right edge are clipped; pixels the data never reaches
+// keep 0 and are recorded as skipped.
 struct RunLengthResult {
-    std::uint64_t written = 0;
+    explicit RunLengthResult(std::uint64_t area)
+        : skipped(area)
+    {
+    }
+    SkippedPixels skipped;
     std::array<bool, 256> indexUsed{};
 };
 
 template <typename Pixel>
-RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image,
-                                Pixel fill)
+RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image)
 {
-    image.fill(fill);
-    RunLengthResult result;
-    std::uint64_t& written = result.written;
+    image.fill(0);
     const std::int64_t width = header.width;
+    RunLengthResult result(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(header.height));
     std::size_t pos = 0;
     std::int64_t x = 0;
     std::int64_t row = 0;
     Pixel* out = Row<Pixel>(image, header, 0);
 
+    const auto place = [&](std::int64_t atRow, std::int64_t atX) {
+        return static_cast<std::uint64_t>(atRow) * static_cast<std::uint64_t>(width)
+            + static_cast<std::uint64_t>(std::min(atX, width));
+    };
     const auto colour = [&](unsigned index) -> Pixel {
         result.indexUsed[index] = true;
         if constexpr (sizeof(Pixel) == 1)
@@ -234,22 +297,19 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
             return header.palette[index];
     };
     const auto put = [&](Pixel value) {
-        if (x < width) {
+        if (x < width)
             out[x] = value;
-            ++written;
-        }
         ++x;
     };
     const auto run = [&](unsigned count, Pixel value) {
-        if (x < width) {
-            const std::int64_t inside = std::min<std::int64_t>(count, width - x);
-            std::fill_n(out + x, inside, value);
-            written += static_cast<std::uint64_t>(inside);
-        }
+        if (x < width)
+            std::fill_n(out + x, std::min<std::int64_t>(count, width - x), value);
         x += count;
     };
-    const auto moveTo = [&](std::int64_t newRow) {
+    const auto moveTo = [&](std::int64_t newRow, std::int64_t newX) {
+        result.skipped.add(place(row, x), place(std::min(newRow, header.height), newX));
         row = newRow;
+        x = newX;
         if (row < header.height)
             out = Row<Pixel>(image, header, row);
     };
@@ -275,46 +335,45 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
             }
             continue;
         }
-        switch (value) {
-        case 0: // end of line
-            x = 0;
-            moveTo(row + 1);
+        if (value == 0) { // end of line
+            moveTo(row + 1, 0);
+            continue;
+        }
+        if (value == 1) // end of bitmap
             break;
-        case 1: // end of bitmap
-            return result;
-        case 2: // delta
+        if (value == 2) { // delta
             if (pos + 2 > end)
-                return result;
-            x += data[pos];
-            moveTo(row + data[pos + 1]);
+                break;
+            moveTo(row + data[pos + 1], x + data[pos]);
             pos += 2;
-            break;
-        default: { // a literal run of `value` pixels, padded to 16 bits
-            const std::size_t bytes = header.compression == Compression::Rle8 ? value
-                : header.compression == Compression::Rle4                    ? (value + 1) / 2
-                                                                 : 3 * std::size_t(value);
-            const std::size_t there = std::min(bytes, end - pos);
-            for (unsigned i = 0; i < value; ++i) {
-                if (header.compression == Compression::Rle8) {
-                    if (i >= there)
-                        break;
-                    put(colour(data[pos + i]));
-                } else if (header.compression == Compression::Rle4) {
-                    if (i / 2 >= there)
-                        break;
-                    const std::uint8_t pair = data[pos + i / 2];
-                    put(colour(i % 2 == 0 ? pair >> 4 : pair & 0x0f));
-                } else {
-                    if (3 * i + 3 > there)
-                        break;
-                    put(static_cast<Pixel>(FromBgr(data + pos + 3 * i)));
-                }
+            continue;
+        }
+        // A literal run of `value` pixels, padded to 16 bits.
+        const std::size_t bytes = header.compression == Compression::Rle8 ? value
+            : header.compression == Compression::Rle4                    ? (value + 1) / 2
+                                                                         : 3 * std::size_t(value);
+        const std::size_t there = std::min(bytes, end - pos);
+        for (unsigned i = 0; i < value; ++i) {
+            if (header.compression == Compression::Rle8) {
+                if (i >= there)
+                    break;
+                put(colour(data[pos + i]));
+            } else if (header.compression == Compression::Rle4) {
+                if (i / 2 >= there)
+                    break;
+                const std::uint8_t pair = data[pos + i / 2];
+                put(colour(i % 2 == 0 ? pair >> 4 : pair & 0x0f));
+            } else {
+                if (3 * i + 3 > there)
+                    break;
+                put(static_cast<Pixel>(FromBgr(data + pos + 3 * i)));
             }
-            pos += std::min(bytes + (bytes & 1), end - pos);
-            break;
         }
-        }
+        pos += std::min(bytes + (bytes & 1), end - pos);
     }
+    // Whatever the data did not reach, to the picture's end.
+    if (row < header.height)
+        result.skipped.add(place(row, x), place(header.height, 0));
     return result;
 }
 
@@ -326,17 +385,44 @@ bool StartsWith(const std::uint8_t* stream, std::size_t size, std::span<const st
     return size >= signature.size() && std::equal(signature.begin(), signature.end(), stream);
 }
 
-// Each chunk's length must fit in what is left of the stream, up to IEND:
-// libpng would otherwise allocate what a chunk claims before it finds the
-// stream short.
-void CheckPngChunks(const std::uint8_t* stream, std::size_t size)
+std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// The stream's own size must be the header's, and what Qt makes of it,
+// at bytesPerPixel, must stay within our limits.
+void CheckStreamSize(const char* format, std::int64_t width, std::int64_t height, unsigned bytesPerPixel,
+                     const Header& header)
+{
+    CheckSize(width, height, bytesPerPixel);
+    if (width != header.width || height != header.height)
+        Refuse(std::string("embedded ") + format + " is " + std::to_string(width) + " x " + std::to_string(height)
+               + ", its header says " + std::to_string(header.width) + " x " + std::to_string(header.height));
+}
+
+// IHDR comes first and gives the size; each chunk's length must fit in
+// what is left of the stream, up to IEND: libpng would otherwise allocate
+// what a chunk claims before it finds the stream short.
+void CheckPng(const std::uint8_t* stream, std::size_t size, const Header& header)
 {
     const Bytes png(stream, size);
-    std::size_t pos = sizeof kPngSignature;
     constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    constexpr std::size_t kHeaderChunk = sizeof kPngSignature;
+    constexpr std::size_t kHeaderData = 13;
+    if (!png.has(kHeaderChunk, kChunkFrame + kHeaderData) || std::memcmp(stream + kHeaderChunk + 4, "IHDR", 4) != 0)
+        Refuse("embedded PNG stream has no header");
+    const std::uint8_t* fields = stream + kHeaderChunk + 8;
+    constexpr unsigned kDeepChannelBits = 16;
+    const unsigned bytesPerPixel = fields[8] == kDeepChannelBits ? 8 : 4;
+    CheckStreamSize("PNG", BigEndian(fields, 4), BigEndian(fields + 4, 4), bytesPerPixel, header);
+
+    std::size_t pos = kHeaderChunk;
     while (png.has(pos, kChunkFrame)) {
-        const std::uint32_t length = std::uint32_t(stream[pos]) << 24 | std::uint32_t(stream[pos + 1]) << 16
-            | std::uint32_t(stream[pos + 2]) << 8 | stream[pos + 3];
+        const std::uint32_t length = BigEndian(stream + pos, 4);
         if (!png.has(pos + kChunkFrame, length))
             break;
         if (std::memcmp(stream + pos + 4, "IEND", 4) == 0)
@@ -346,8 +432,95 @@ void CheckPngChunks(const std::uint8_t* stream, std::size_t size)
     Refuse("embedded PNG stream is truncated");
 }
 
+// The frame header gives the size and the colour components; every scan
+// is counted, entropy-coded data skipped, before libjpeg sees a byte.
+void CheckJpeg(const std::uint8_t* stream, std::size_t size, const Header& header)
+{
+    constexpr std::uint8_t kMarker = 0xff;
+    constexpr std::uint8_t kEndOfImage = 0xd9, kStartOfScan = 0xda;
+    const auto standsAlone = [](std::uint8_t marker) { return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8); };
+    const auto isFrame = [](std::uint8_t marker) {
+        return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    };
+    bool framed = false;
+    int scans = 0;
+    std::size_t pos = 2;
+    while (pos + 1 < size) {
+        if (stream[pos] != kMarker || stream[pos + 1] == kMarker) {
+            ++pos; // fill bytes, or bytes libjpeg skips with a warning
+            continue;
+        }
+        const std::uint8_t marker = stream[pos + 1];
+        if (marker == kEndOfImage)
+            break;
+        if (standsAlone(marker) || marker == 0) {
+            pos += 2;
+            continue;
+        }
+        if (pos + 4 > size)
+            break;
+        const std::size_t length = BigEndian(stream + pos + 2, 2);
+        const std::size_t segment = pos + 4;
+        const std::size_t next = pos + 2 + length;
+        if (length < 2 || next > size)
+            break;
+        if (isFrame(marker) && !framed) {
+            constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
+            if (length - 2 < kFrameFields)
+                break;
+            const unsigned components = stream[segment + 5];
+            if (length - 2 < kFrameFields + kComponentFields * components)
+                break;
+            // Grey, colour or CMYK, all Qt decodes; it would find any other
+            // count only once a progressive stream's coefficients, two
+            // bytes a sample, were all in memory.
+            if (components != 1 && components != 3 && components != 4)
+                Refuse("embedded JPEG has " + std::to_string(components) + " colour components");
+            // Precision, then height before width.
+            CheckStreamSize("JPEG", BigEndian(stream + segment + 3, 2), BigEndian(stream + segment + 1, 2), 4, header);
+            framed = true;
+        }
+        pos = next;
+        if (marker != kStartOfScan)
+            continue;
+        if (++scans > kMaxJpegScans)
+            Refuse("embedded JPEG has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+        // Entropy-coded data runs to the next marker that is no stuffed
+        // zero and no restart.
+        while (pos + 1 < size) {
+            const auto* found = static_cast<const std::uint8_t*>(std::memchr(stream + pos, kMarker, size - pos - 1));
+            if (!found) {
+                pos = size;
+                break;
+            }
+            pos = static_cast<std::size_t>(found - stream);
+            const std::uint8_t after = stream[pos + 1];
+            if (after != 0 && !(after >= 0xd0 && after <= 0xd7))
+                break;
+            pos += 2;
+        }
+    }
+    if (!framed)
+        Refuse("embedded JPEG stream has no frame header");
+}
+
+// Formats the window draws as they stand; Qt's others become one of
+// them in place.
+QImage::Format DrawnFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_ARGB32:
+        return QImage::Format_ARGB32_Premultiplied;
+    case QImage::Format_RGBA64:
+        return QImage::Format_RGBA64_Premultiplied;
+    default:
+        return format;
+    }
+}
+
 // BI_JPEG and BI_PNG wrap a whole JPEG or PNG stream, which Qt's own
-// readers decode: only the one the header names, within our size limit.
+// readers decode: only the one the header names, of the header's size and
+// within our limits, decided from the stream's own headers first.
 QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header& header)
 {
     const bool png = header.compression == Compression::Png;
@@ -355,22 +528,22 @@ QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header
     if (!(png ? StartsWith(stream, size, kPngSignature) : StartsWith(stream, size, kJpegSignature)))
         Refuse(std::string("embedded stream is not ") + format);
     if (png)
-        CheckPngChunks(stream, size);
+        CheckPng(stream, size, header);
+    else
+        CheckJpeg(stream, size, header);
 
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(stream), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20));
-    const QSize declared = reader.size();
-    if (declared.isValid())
-        CheckSize(declared.width(), declared.height());
-    const QImage decoded = reader.read();
-    if (decoded.isNull())
+    // Ours are checked already; Qt's own limit, a megabyte over, only backs them.
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20) + 1);
+    QImage picture = reader.read();
+    if (picture.isNull())
         Refuse(std::string("cannot decode the embedded ") + format + " stream");
-    CheckSize(decoded.width(), decoded.height());
-    const QImage picture =
-        decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (picture.width() != header.width || picture.height() != header.height)
+        CheckStreamSize(format, picture.width(), picture.height(), 4, header);
+    picture.convertTo(DrawnFormat(picture.format()));
     if (picture.isNull())
         Refuse("out of memory");
     return picture;
@@ -397,38 +570,59 @@ bool DrawnFasterAsRgb32(const Header& header)
     return header.width * header.height <= kLargestRgb32From24Bit;
 }
 
-QImage DecodeRunLengthAsColours(const std::uint8_t* pixels, std::size_t size, const Header& header)
+// Skipped pixels as a picture's own: see-through.
+template <typename Pixel, typename F>
+void ForEachSkippedPixel(const SkippedPixels& skipped, const Header& header, QImage& image, F f)
 {
-    QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
-    const std::uint64_t written = DecodeRunLength<std::uint32_t>(pixels, size, header, image, 0).written;
-    // Opaque pixels in premultiplied form are plain RGB32 already.
-    if (written == static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height))
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-    return image;
+    const auto width = static_cast<std::uint64_t>(header.width);
+    skipped.forEachSpan([&](std::uint64_t from, std::uint64_t to) {
+        for (std::uint64_t place = from; place < to;) {
+            const std::uint64_t row = place / width;
+            const std::uint64_t end = std::min(to, (row + 1) * width);
+            Pixel* out = Row<Pixel>(image, header, static_cast<std::int64_t>(row));
+            for (std::uint64_t x = place - row * width; x < end - row * width; ++x)
+                f(out[x]);
+            place = end;
+        }
+    });
 }
 
 QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
 {
-    const std::uint64_t area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
-    if (header.compression != Compression::Os2Rle24) {
-        QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
-        // All 256 entries, so that any index can be the spare one.
-        QList<QRgb> colours = ColourTable(header, 8);
-        RunLengthResult result = DecodeRunLength<std::uint8_t>(pixels, size, header, image, 0);
-        if (result.written < area) {
-            // Pixels the data skips take an index it never uses, made
-            // see-through; with all 256 in use, they need 32-bit pixels.
-            const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
-            if (spare == result.indexUsed.end())
-                return DecodeRunLengthAsColours(pixels, size, header);
-            const auto index = static_cast<std::uint8_t>(spare - result.indexUsed.begin());
-            DecodeRunLength<std::uint8_t>(pixels, size, header, image, index);
-            colours[index] = qRgba(0, 0, 0, 0);
-        }
-        image.setColorTable(colours);
+    if (header.compression == Compression::Os2Rle24) {
+        QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
+        // Skipped pixels are 0, see-through; opaque pixels in premultiplied
+        // form are plain RGB32 already.
+        if (!DecodeRunLength<std::uint32_t>(pixels, size, header, image).skipped.any())
+            image.reinterpretAsFormat(QImage::Format_RGB32);
         return image;
     }
-    return DecodeRunLengthAsColours(pixels, size, header);
+    QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
+    // All 256 entries, so that any index can be the spare one.
+    QList<QRgb> colours = ColourTable(header, 8);
+    const RunLengthResult result = DecodeRunLength<std::uint8_t>(pixels, size, header, image);
+    if (result.skipped.any()) {
+        // Skipped pixels take an index the data never uses, made
+        // see-through; with all 256 in use, they need 32-bit pixels.
+        const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
+        if (spare == result.indexUsed.end()) {
+            // Palette colours are opaque, so premultiplied as they stand.
+            QImage argb = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < image.height(); ++y) {
+                const std::uint8_t* indices = image.constScanLine(y);
+                auto* out = reinterpret_cast<std::uint32_t*>(argb.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    out[x] = header.palette[indices[x]];
+            }
+            ForEachSkippedPixel<std::uint32_t>(result.skipped, header, argb, [](std::uint32_t& pixel) { pixel = 0; });
+            return argb;
+        }
+        const auto index = static_cast<std::uint8_t>(spare - result.indexUsed.begin());
+        ForEachSkippedPixel<std::uint8_t>(result.skipped, header, image, [index](std::uint8_t& pixel) { pixel = index; });
+        colours[index] = qRgba(0, 0, 0, 0);
+    }
+    image.setColorTable(colours);
+    return image;
 }
 
 } // namespace

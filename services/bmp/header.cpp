@@ -106,16 +106,28 @@ void ReadPalette(const Bytes& lead, std::size_t paletteOffset, std::size_t entry
         header.palette[i] = FromBgr(lead.at(paletteOffset + i * entrySize));
 }
 
-// How many bytes of pixel data the picture takes. Uncompressed rows must
-// all be there, but the last row's padding may be missing; compressed and
-// embedded data runs to the end of the file.
+std::uint64_t Area(const Header& header)
+{
+    return static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+}
+
+// How many bytes of pixel data to read. Uncompressed rows must all be
+// there, but the last row's padding may be missing; compressed and
+// embedded data runs to the end of the file, or to what the picture can
+// need, whichever comes first.
 std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uint64_t fileSize)
 {
     const std::uint64_t there = fileSize - header.pixelOffset;
-    if (header.embedded())
-        return imageSize != 0 ? std::min<std::uint64_t>(there, imageSize) : there;
-    if (header.runLength())
-        return there;
+    if (header.embedded()) {
+        const std::uint64_t declared = imageSize != 0 ? imageSize : there;
+        return std::min({there, declared, Area(header) * kMaxStreamBytesPerPixel + kMaxStreamMetadataBytes});
+    }
+    if (header.runLength()) {
+        constexpr std::uint64_t kCommandBytes = 2; // an end of line, an end of bitmap
+        const std::uint64_t mostNeeded = Area(header) * kMaxRunLengthBytesPerPixel
+            + kCommandBytes * static_cast<std::uint64_t>(header.height) + kCommandBytes;
+        return std::min(there, mostNeeded);
+    }
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(header.width) * header.bitCount + 7) / 8;
     const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.height - 1) + lastRowBytes;
     if (needed > there)
@@ -130,10 +142,10 @@ std::size_t Stride(const Header& header)
     return static_cast<std::size_t>((header.width * header.bitCount + 31) / 32 * 4);
 }
 
-void CheckSize(std::int64_t width, std::int64_t height)
+void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel)
 {
     if (width > kMaxSidePixels || height > kMaxSidePixels
-        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 > kMaxPictureBytes)
+        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bytesPerPixel > kMaxPictureBytes)
         Refuse("picture too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
 }
 
@@ -227,8 +239,6 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
             Refuse("palette is missing");
     }
     header.pixelBytes = PixelBytes(header, imageSize, fileSize);
-    if (header.pixelBytes > kMaxPixelDataBytes)
-        Refuse("file is too large");
     return header;
 }
 

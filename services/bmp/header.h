@@ -16,13 +16,28 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// What we decode at most, checked before anything is allocated.
+// What we decode at most, checked in the header phase before anything is
+// allocated. Two pictures of the largest size, the one on show and the
+// next, with the most any decode needs beside them (the pixel data read, a
+// progressive JPEG's coefficients at two bytes a sample), keep the whole
+// process under 300 MB; the slowest of them, a progressive JPEG with the most
+// scans, decodes in well under a second.
 inline constexpr std::int64_t kMaxSidePixels = 32768;
-// The decoded picture as 32-bit pixels.
-inline constexpr std::uint64_t kMaxPictureBytes = 256ull << 20;
-// Far past the pixel data of the largest picture, which 64-bit pixels
-// store in twice its decoded bytes.
-inline constexpr std::uint64_t kMaxPixelDataBytes = 1ull << 30;
+// The decoded picture as 32-bit pixels: 4096 x 2048, which 4K UHD
+// (3840 x 2160) fits in.
+inline constexpr std::uint64_t kMaxPictureBytes = 32ull << 20;
+// Ordinary progressive JPEGs have about ten scans; each one is another
+// pass over the whole picture.
+inline constexpr int kMaxJpegScans = 64;
+// The most a run-length stream for a picture can need: four bytes a pixel
+// (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
+// line a row. Bytes past that are never read.
+inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
+// The most an embedded stream can need: twice the picture's bytes at the
+// widest pixel Qt makes, 64 bits, and room for its metadata. Bytes past
+// that are never read.
+inline constexpr std::uint64_t kMaxStreamBytesPerPixel = 2 * 8;
+inline constexpr std::uint64_t kMaxStreamMetadataBytes = 1ull << 20;
 
 // The file header, the largest info header, four masks and a full palette:
 // all that the header phase reads lies within this many leading bytes.
@@ -71,8 +86,9 @@ struct Header {
 // Bytes in one stored row, padded to four.
 std::size_t Stride(const Header& header);
 
-// Refuses a picture past our limits.
-void CheckSize(std::int64_t width, std::int64_t height);
+// Refuses a picture past our limits, counted at bytesPerPixel: 4 for what
+// we decode ourselves, what Qt makes of an embedded stream for those.
+void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel = 4);
 
 // Reads and checks the headers. lead holds the file's first
 // min(fileSize, kLeadBytes) bytes. Throws Error.

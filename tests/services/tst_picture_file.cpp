@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,9 +14,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "services/bmp/header.h"
 #include "services/picture_file.h"
 #include "tests/support/bmp_writer.h"
 
@@ -42,49 +45,67 @@ QString Report(const QString& reason)
     return R"(cannot open picture "Pic1001.bmp" in )" + QDir::currentPath() + ": " + reason;
 }
 
-// A 24-bit BMP whose headers declare width x height, the file as long as
-// they say but sparse, so it costs no disk.
-void WriteSparseFrame(const char* name, int width, int height)
+// A file of headers and pixel data, then a sparse tail of zeros, so that
+// it costs no disk.
+void WriteSparse(const char* name, const QByteArray& start, qint64 tail)
 {
-    const BmpLayout layout;
-    const QByteArray headers = bmp_writer::File(layout, width, height, QByteArray());
     QFile file(name);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(headers) == headers.size());
-    const qint64 rows = qint64((width * 3 + 3) / 4 * 4) * height;
-    QVERIFY(file.resize(headers.size() + rows));
+    QVERIFY(file.write(start) == start.size());
+    QVERIFY(file.resize(start.size() + tail));
 }
 
-// ReadPicture's report in a child process whose address space may grow by
-// at most `room` bytes more.
-QString ReasonWithRoomFor(qint64 room)
+// A frame whose headers leave the size of their pixel data unsaid, so
+// that it runs to the end of the file.
+QByteArray WithoutImageSize(QByteArray file)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "(no pipe)";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        long pages = 0;
-        QFile statm("/proc/self/statm");
-        if (statm.open(QIODevice::ReadOnly))
-            pages = statm.readAll().split(' ').first().toLong();
-        const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(room);
-        const rlimit capped{limit, limit};
-        ::setrlimit(RLIMIT_AS, &capped);
-        const QByteArray reason = ReasonFor("Pic1001.bmp").toUtf8();
-        [[maybe_unused]] const ssize_t written = ::write(channel[1], reason.constData(), reason.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    QByteArray said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? QString::fromUtf8(said) : "(child died)";
+    constexpr int kImageSizeField = 34;
+    file.replace(kImageSizeField, 4, QByteArray(4, '\0'));
+    return file;
+}
+
+QByteArray Encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A progressive JPEG of the picture with its last scan repeated up to
+// `scans`, the most a frame may have.
+QByteArray ManyScanJpeg(const QImage& image, int scans)
+{
+    QByteArray bytes = Encoded(image, "JPEG", true);
+    const QByteArray startOfScan("\xff\xda", 2);
+    const qsizetype last = bytes.lastIndexOf(startOfScan);
+    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
+    QByteArray more;
+    for (auto written = bytes.count(startOfScan); written < scans; ++written)
+        more += lastScan;
+    return bytes.insert(bytes.size() - 2, more);
+}
+
+QImage Filled(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    image.fill(Qt::red);
+    return image;
+}
+
+// ReadPicture's report from a process of its own whose address space may
+// grow by at most `room` bytes more, `held` of them taken first by the
+// frame on show.
+QString ReasonWithRoomFor(qint64 room, qint64 held)
+{
+    QProcess reader;
+    reader.start(TIVRANE_READ_CAPPED, {QString::number(room), QString::number(held), "Pic1001.bmp"});
+    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return "(reader died)";
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 } // namespace
@@ -207,16 +228,53 @@ private slots:
         QCOMPARE(ReasonFor("./Pic1001.bmp"), QString(R"(cannot open picture "./Pic1001.bmp": no such file)"));
     }
 
-    // The headers are read first: a file that declares more than we decode
-    // is refused at the cost of its headers, and memory that runs out on a
-    // picture we would decode is a refusal too.
+    // The headers are read first, and only what the picture they declare
+    // can need: a file that declares more than we decode is refused at the
+    // cost of its headers, one that holds more than its picture needs is
+    // read no further, and the largest frames of every costly kind read
+    // with the one on show beside them in a fraction of 300 MB.
     void readsByTheHeadersMeasure_data()
     {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<qint64>("tail");
+        QTest::addColumn<qint64>("room");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("declared past our limits") << 30000 << 30000 << "picture too large (30000 x 30000)";
-        QTest::newRow("within our limits, past the memory") << 8000 << 8000 << "out of memory";
+        constexpr qint64 kMiB = 1 << 20;
+        constexpr qint64 kSmallRoom = 64 * kMiB;
+        constexpr qint64 kFrameRoom = 200 * kMiB;
+        const BmpLayout rgb;
+        const auto headers = [&](const BmpLayout& layout, int width, int height) {
+            return bmp_writer::File(layout, width, height, QByteArray());
+        };
+        const auto rows = [](int width, int height, int bits) { return qint64((width * bits + 31) / 32 * 4) * height; };
+        BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
+        for (int i = 0; i < 256; ++i)
+            rle8.palette.push_back(qRgb(i, i, i));
+        QByteArray everyIndex;
+        for (int i = 0; i < 256; ++i)
+            everyIndex += QByteArray("\x01", 1) + char(i);
+        everyIndex += QByteArray("\x00\x01", 2);
+        const BmpLayout png = bmp_writer::Layout(40, 0, 5), jpeg = bmp_writer::Layout(40, 0, 4);
+        const QByteArray onePixelPng = Encoded(QImage(1, 1, QImage::Format_RGB32), "PNG");
+
+        QTest::newRow("declared past our limits") << headers(rgb, 30000, 30000) << rows(30000, 30000, 24)
+                                                  << kSmallRoom << "picture too large (30000 x 30000)";
+        QTest::newRow("within our limits, past the memory") << headers(rgb, 4096, 2048) << rows(4096, 2048, 24)
+                                                            << 48 * kMiB << "out of memory";
+        QTest::newRow("RLE8 of one pixel before 900 MB of zeros")
+            << WithoutImageSize(bmp_writer::File(rle8, 1, 1, QByteArray(2, '\0'))) << 900 * kMiB << kSmallRoom << "";
+        QTest::newRow("PNG of one pixel before 900 MB of zeros")
+            << WithoutImageSize(bmp_writer::File(png, 1, 1, onePixelPng)) << 900 * kMiB << kSmallRoom << "";
+        QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 2896, 2896)
+                                              << rows(2896, 2896, 64) << kFrameRoom << "";
+        QTest::newRow("largest RLE8 frame, every index and skipped pixels")
+            << bmp_writer::File(rle8, 4096, 2048, everyIndex) << qint64(0) << kFrameRoom << "";
+        QTest::newRow("largest 16-bit PNG")
+            << bmp_writer::File(png, 2048, 2048, Encoded(Filled(2048, 2048, QImage::Format_RGBA64), "PNG")) << qint64(0)
+            << kFrameRoom << "";
+        QTest::newRow("largest progressive JPEG, most scans")
+            << bmp_writer::File(jpeg, 4096, 2048, ManyScanJpeg(Filled(4096, 2048, QImage::Format_RGB32), bmp::kMaxJpegScans))
+            << qint64(0) << kFrameRoom << "";
     }
 
     void readsByTheHeadersMeasure()
@@ -224,12 +282,13 @@ private slots:
 #ifdef TIVRANE_UNDER_ASAN
         QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
-        QFETCH(int, width);
-        QFETCH(int, height);
+        QFETCH(QByteArray, start);
+        QFETCH(qint64, tail);
+        QFETCH(qint64, room);
         QFETCH(QString, reason);
-        WriteSparseFrame("Pic1001.bmp", width, height);
+        WriteSparse("Pic1001.bmp", start, tail);
 
-        QCOMPARE(ReasonWithRoomFor(64 << 20), Report(reason));
+        QCOMPARE(ReasonWithRoomFor(room, bmp::kMaxPictureBytes), reason.isEmpty() ? QString("(read)") : Report(reason));
     }
 
     void cleanup()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <QBuffer>
+#include <QImageWriter>
 #include <QTest>
 
 #include <cstring>
@@ -73,6 +74,43 @@ struct Patch {
     int bytes;
     qint64 value;
 };
+
+// A progressive JPEG of `scans` scans: Qt's own, its last scan repeated,
+// which libjpeg takes with a warning.
+QByteArray ProgressiveJpeg(int scans)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(kRed);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    const QByteArray startOfScan("\xff\xda", 2);
+    const qsizetype last = bytes.lastIndexOf(startOfScan);
+    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
+    int written = static_cast<int>(bytes.count(startOfScan));
+    if (written > scans)
+        return {};
+    QByteArray more;
+    for (; written < scans; ++written)
+        more += lastScan;
+    return bytes.insert(bytes.size() - 2, more);
+}
+
+// A stream's big-endian field at offset, set to value.
+QByteArray Patched(QByteArray stream, qsizetype offset, int bytes, std::uint32_t value)
+{
+    for (int i = 0; i < bytes; ++i)
+        stream[offset + i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+    return stream;
+}
+
+QByteArray EmbeddedFile(int compression, int width, int height, const QByteArray& stream)
+{
+    return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), width, height, stream);
+}
 
 } // namespace
 
@@ -439,6 +477,83 @@ private slots:
         const bool seeThrough = QByteArray(QTest::currentDataTag()).contains("see-through");
         QCOMPARE(decoded.format(), seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         QCOMPARE(ShownOnWhite(decoded).pixel(1, 1), seeThrough ? kWhite : kBlack);
+    }
+
+    // Every limit on both sides of its edge: the largest picture decodes,
+    // one pixel more is refused before anything is allocated; a stream's
+    // own header must agree with the file's.
+    void limitsHoldOnBothSidesOfTheirEdge_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("reason");
+        const BmpLayout mono = [] {
+            BmpLayout layout = bmp_writer::Layout(40, 1);
+            layout.palette = {kBlack, kWhite};
+            return layout;
+        }();
+        const auto monoFile = [&](int width, int height) {
+            return bmp_writer::File(mono, width, height, QByteArray((width + 31) / 32 * 4 * height, '\0'));
+        };
+        BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
+        rle8.palette = kColours;
+        const BmpLayout rle24 = bmp_writer::Layout(64, 24, 4);
+        QImage deep(2048, 2048, QImage::Format_RGBA64);
+        deep.fill(Qt::red);
+        const QByteArray deepPng = Encoded(deep, "PNG");
+        QImage wide(4096, 2048, QImage::Format_RGB32);
+        wide.fill(Qt::blue);
+        const QByteArray png = Encoded(QImage(3, 2, QImage::Format_RGB32), "PNG");
+        const QByteArray jpeg = Encoded(QImage(3, 2, QImage::Format_RGB32), "JPEG");
+        const qsizetype frameHeader = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+        constexpr int kIhdrWidth = 16, kIhdrHeight = 20;
+
+        QTest::newRow("widest") << monoFile(32768, 1) << "";
+        QTest::newRow("one pixel wider") << monoFile(32769, 1) << "picture too large (32769 x 1)";
+        QTest::newRow("tallest, top-down") << [&] {
+            BmpLayout layout = mono;
+            layout.topDown = true;
+            return bmp_writer::File(layout, 1, 32768, QByteArray(4 * 32768, '\0'));
+        }() << "";
+        QTest::newRow("most pixels") << monoFile(4096, 2048) << "";
+        QTest::newRow("one row more") << monoFile(4096, 2049) << "picture too large (4096 x 2049)";
+        QTest::newRow("RLE8, most pixels, all skipped") << bmp_writer::File(rle8, 4096, 2048, HexBytes("0001")) << "";
+        QTest::newRow("RLE8 bomb") << bmp_writer::File(rle8, 8000, 8000, HexBytes("0001"))
+                                   << "picture too large (8000 x 8000)";
+        QTest::newRow("OS/2 RLE24 bomb") << bmp_writer::File(rle24, 8000, 8000, HexBytes("ff0000ff" "0001"))
+                                         << "picture too large (8000 x 8000)";
+        QTest::newRow("PNG, most pixels") << EmbeddedFile(5, 4096, 2048, Encoded(wide, "PNG")) << "";
+        QTest::newRow("16-bit PNG, most pixels at 64 bits") << EmbeddedFile(5, 2048, 2048, deepPng) << "";
+        QTest::newRow("16-bit PNG, a row more")
+            << EmbeddedFile(5, 2048, 2049, Patched(deepPng, kIhdrHeight, 4, 2049)) << "picture too large (2048 x 2049)";
+        QTest::newRow("PNG declaring a huge picture")
+            << EmbeddedFile(5, 3, 2, Patched(Patched(png, kIhdrWidth, 4, 30000), kIhdrHeight, 4, 30000))
+            << "picture too large (30000 x 30000)";
+        QTest::newRow("PNG of another size than its header")
+            << EmbeddedFile(5, 3, 2, Patched(png, kIhdrWidth, 4, 4)) << "embedded PNG is 4 x 2, its header says 3 x 2";
+        QTest::newRow("JPEG declaring a huge picture")
+            << EmbeddedFile(4, 3, 2, Patched(Patched(jpeg, frameHeader + 5, 2, 30000), frameHeader + 7, 2, 30000))
+            << "picture too large (30000 x 30000)";
+        QTest::newRow("JPEG of another size than its header")
+            << EmbeddedFile(4, 3, 2, Patched(jpeg, frameHeader + 7, 2, 5)) << "embedded JPEG is 5 x 2, its header says 3 x 2";
+        QTest::newRow("JPEG with two colour components")
+            << EmbeddedFile(4, 3, 2, Patched(jpeg, frameHeader + 9, 1, 2)) << "embedded JPEG has 2 colour components";
+        QTest::newRow("progressive JPEG, most scans") << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans)) << "";
+        QTest::newRow("progressive JPEG, a scan more")
+            << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans + 1))
+            << "embedded JPEG has too many scans (more than 64)";
+    }
+
+    void limitsHoldOnBothSidesOfTheirEdge()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reason);
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        const QImage decoded = Decode(file);
+        QVERIFY(!decoded.isNull());
     }
 
     void lastRowMayLackItsPadding()
