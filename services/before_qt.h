@@ -8,12 +8,17 @@ namespace services {
 // Readies the process before Qt starts: descriptors 0, 1 and 2 open (on
 // /dev/null where they were closed, so that no connection Qt opens can
 // take their place), SIGPIPE ignored (a report to a closed pipe must not
-// end the program before its dialog), and Qt's messages held. Should Qt
-// then find no display to open a window on, the program ends with one
-// line, "tivrane: cannot open a window: REASON", and kFailureStatus.
+// end the program before its dialog), soft limits on open files and on
+// the stack raised to what Qt needs where the hard ones allow, and Qt's
+// messages held. Where the hard limits are too low, or Qt then finds no
+// display to open a window on, the program ends with one line,
+// "tivrane: cannot start: REASON" or "tivrane: cannot open a window:
+// REASON", and kFailureStatus.
 void PrepareForQt();
 
-// Qt has started: its held messages go out as usual, and so do later ones.
+// Qt has started: its held messages go out as usual, and so do later
+// ones. Should it ever fail to start a thread of its own, the program
+// ends as above.
 void QtStarted();
 
 } // namespace services

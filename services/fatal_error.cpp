@@ -4,11 +4,19 @@
 #include "fatal_error.h"
 
 #include <QApplication>
+#include <QChar>
+#include <QLabel>
 #include <QMessageBox>
 #include <QString>
 
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <exception>
-#include <iostream>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "picture_window.h"
 
@@ -16,16 +24,23 @@ namespace services {
 
 namespace {
 
-// The dialog bears the title of the window it stands over, and says what
-// that window looks for.
+using namespace std::chrono_literals;
+
+// How long the report may wait for standard error in all.
+constexpr auto kReportWriteTimeout = 1s;
+
+// Platforms that run without a screen: a dialog there would wait for a
+// user who can never see it.
+bool AScreenCanShowADialog()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != "offscreen" && platform != "minimal";
+}
+
 void ShowMessageBox(QWidget* parent, const std::string& message)
 {
-    const auto* window = dynamic_cast<PictureWindow*>(parent);
-    QMessageBox box(QMessageBox::Critical, parent ? parent->windowTitle() : QApplication::applicationName(),
-                    QString::fromStdString(message), QMessageBox::Ok, parent);
-    if (window)
-        box.setInformativeText(window->errorHelp());
-    box.exec();
+    if (AScreenCanShowADialog())
+        ErrorBox(parent, message)->exec();
 }
 
 ErrorDialog errorDialog = ShowMessageBox;
@@ -37,6 +52,76 @@ PictureWindow* MadeWindow()
         if (auto* window = dynamic_cast<PictureWindow*>(widget))
             return window;
     return nullptr;
+}
+
+// The length of the UTF-8 sequence at text[i] and its code point, or 0
+// where the bytes there are no UTF-8 (overlong, surrogate, past U+10FFFF,
+// cut short).
+std::size_t Utf8Sequence(std::string_view text, std::size_t i, char32_t& codePoint)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned lead = byte(i);
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 0;
+    if (length == 0 || lead > 0xf4 || i + length > text.size())
+        return 0;
+    codePoint = lead & (0x7f >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xc0) != 0x80)
+            return 0;
+        codePoint = codePoint << 6 | (byte(i + k) & 0x3f);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kShortest[length] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return 0;
+    return length;
+}
+
+// Printable, and no line or paragraph separator that would end the line.
+bool Shows(char32_t codePoint)
+{
+    const QChar::Category category = QChar::category(codePoint);
+    return QChar::isPrint(codePoint) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph;
+}
+
+std::string Escaped(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto escapeByte = [&](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0f];
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            switch (byte) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7f)
+                    escapeByte(byte);
+                else
+                    out += static_cast<char>(byte);
+            }
+            ++i;
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8Sequence(text, i, codePoint);
+        if (length > 0 && Shows(codePoint)) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        for (std::size_t k = 0; k < std::max<std::size_t>(length, 1); ++k)
+            escapeByte(static_cast<unsigned char>(text[i + k]));
+        i += std::max<std::size_t>(length, 1);
+    }
+    return out;
 }
 
 } // namespace
@@ -58,8 +143,56 @@ bool RunEndingOnError(void (*work)())
 
 void ReportFatalError(QWidget* parent, const std::string& message)
 {
-    std::cerr << TIVRANE_NAME << ": " << message << std::endl;
-    errorDialog(parent, message);
+    WriteToStandardError(ReportLine(message));
+    errorDialog(parent, Escaped(message));
+}
+
+std::string ReportLine(std::string_view message)
+{
+    return std::string(TIVRANE_NAME) + ": " + Escaped(message) + "\n";
+}
+
+void WriteToStandardError(std::string_view text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kReportWriteTimeout;
+    while (!text.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return;
+        // The descriptor is shared with whoever started us, so it stays
+        // blocking: wait until it takes bytes, then give it no more than a
+        // pipe takes without blocking once it has room.
+        pollfd ready{STDERR_FILENO, POLLOUT, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0 || (ready.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return;
+        const std::size_t chunk = std::min<std::size_t>(text.size(), PIPE_BUF);
+        ssize_t written = ::send(STDERR_FILENO, text.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written < 0 && errno == ENOTSOCK)
+            written = ::write(STDERR_FILENO, text.data(), chunk);
+        if (written < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const std::string& message)
+{
+    const auto* window = dynamic_cast<PictureWindow*>(parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
+                                             parent ? parent->windowTitle() : QApplication::applicationName(),
+                                             QString::fromStdString(message), QMessageBox::Ok, parent);
+    if (window)
+        box->setInformativeText(window->errorHelp());
+    // setTextFormat reaches only the message's own label; every label,
+    // the informative one too, must take its text as it stands.
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 void SetErrorDialog(ErrorDialog dialog)

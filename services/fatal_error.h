@@ -3,8 +3,11 @@
 
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
+class QMessageBox;
 class QWidget;
 
 namespace services {
@@ -19,9 +22,23 @@ inline constexpr int kFailureStatus = 1;
 // finished.
 bool RunEndingOnError(void (*work)());
 
-// Writes "tivrane: message" to standard error and shows the message in a
-// modal dialog over parent.
+// Writes "tivrane: message" to standard error as one line, and shows the
+// message in a modal dialog over parent where a screen can show one.
 void ReportFatalError(QWidget* parent, const std::string& message);
+
+// "tivrane: message" and a newline, with every character a terminal could
+// act on, and every byte that is no UTF-8, written as a C string would
+// write it, so that the report is one line whatever a name holds.
+std::string ReportLine(std::string_view message);
+
+// Writes text to standard error as far as it goes within a short while:
+// a full pipe that nobody reads must not hold the program.
+void WriteToStandardError(std::string_view text);
+
+// The error dialog, with the title of the window it stands over and,
+// over the program's window, what the program looks for. Plain text
+// only: names in a message are never markup.
+std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const std::string& message);
 
 // Tests replace the dialog so that nothing waits for a user; nullptr
 // brings the real one back.

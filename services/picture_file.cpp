@@ -40,15 +40,11 @@ std::string ReasonFromErrno(int error)
     }
 }
 
-// The folder a plain name was looked up in, for the report.
-std::string Where(const std::string& fileName)
-{
-    if (fileName.find('/') != std::string::npos)
-        return {};
+// The folder the program started in, which it looks up plain names in.
+const std::filesystem::path startFolder = [] {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    return error ? std::string() : " in " + folder.string();
-}
+    return std::filesystem::current_path(error);
+}();
 
 [[noreturn]] void Refuse(const std::string& reason)
 {
@@ -162,7 +158,18 @@ Picture ReadPicture(const std::string& fileName)
     } catch (const std::runtime_error& error) {
         reason = error.what(); // bmp::Error among them
     }
-    throw PictureError("cannot open picture \"" + fileName + "\"" + Where(fileName) + ": " + reason);
+    std::string where;
+    if (fileName.find('/') == std::string::npos) {
+        // Where a plain name was looked up; once that folder is deleted, it
+        // has no path any more, and that is the reason.
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::current_path(error);
+        if (error == std::errc::no_such_file_or_directory && !startFolder.empty())
+            reason = "the folder is gone";
+        if (!error || !startFolder.empty())
+            where = " in " + (error ? startFolder : folder).string();
+    }
+    throw PictureError("cannot open picture \"" + fileName + "\"" + where + ": " + reason);
 }
 
 } // namespace services
