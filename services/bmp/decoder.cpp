@@ -504,17 +504,26 @@ void CheckJpeg(const std::uint8_t* stream, std::size_t size, const Header& heade
         Refuse("embedded JPEG stream has no frame header");
 }
 
-// Formats the window draws as they stand; Qt's others become one of
-// them in place.
-QImage::Format DrawnFormat(QImage::Format format)
+// Qt's readers give see-through pictures straight alpha; the window draws
+// premultiplied ones without converting them on every paint. Done here,
+// in place and on this thread: Qt's own conversion of a large picture
+// waits on threads that a starved process may not get.
+void PremultiplyInPlace(QImage& picture)
 {
-    switch (format) {
-    case QImage::Format_ARGB32:
-        return QImage::Format_ARGB32_Premultiplied;
-    case QImage::Format_RGBA64:
-        return QImage::Format_RGBA64_Premultiplied;
-    default:
-        return format;
+    if (picture.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                pixel[x] = qPremultiply(pixel[x]);
+        }
+        picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    } else if (picture.format() == QImage::Format_RGBA64) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* pixel = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                pixel[x] = pixel[x].premultiplied();
+        }
+        picture.reinterpretAsFormat(QImage::Format_RGBA64_Premultiplied);
     }
 }
 
@@ -543,9 +552,7 @@ QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header
         Refuse(std::string("cannot decode the embedded ") + format + " stream");
     if (picture.width() != header.width || picture.height() != header.height)
         CheckStreamSize(format, picture.width(), picture.height(), 4, header);
-    picture.convertTo(DrawnFormat(picture.format()));
-    if (picture.isNull())
-        Refuse("out of memory");
+    PremultiplyInPlace(picture);
     return picture;
 }
 
