@@ -203,31 +203,54 @@ private slots:
         QCOMPARE(screenshot().pixelColor(130, 0), QColor(Qt::white));
     }
 
-    // However standard error is left to the program, the report reaches the
-    // user in its dialog, and the program ends with status 1.
+    // However standard error is left to the program, and whatever its
+    // folder is called, the report reaches the user in its dialog, and the
+    // program ends with status 1.
     void unreadableFirstFrameIsReportedAndEndsTheProgram_data()
     {
+        QTest::addColumn<QString>("folderName");
         QTest::addColumn<QString>("firstFrame");
         QTest::addColumn<QStringList>("launcher");
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("report");
         // SIGPIPE as a launcher would leave it, whatever this test inherits.
         const QStringList shell{"env", "--default-signal=PIPE", "bash", "-c"};
-        QTest::newRow("missing") << "" << QStringList{} << "no such file";
-        QTest::newRow("a FIFO") << "fifo" << QStringList{} << "not a regular file";
-        QTest::newRow("a device") << "device" << QStringList{} << "not a regular file";
-        QTest::newRow("standard error closed") << "" << (shell + QStringList{R"(exec "$0" 2>&-)"}) << "";
+        QTest::newRow("missing") << "" << "" << QStringList{} << "in %1: no such file";
+        QTest::newRow("a FIFO") << "" << "fifo" << QStringList{} << "in %1: not a regular file";
+        QTest::newRow("a device") << "" << "device" << QStringList{} << "in %1: not a regular file";
+        QTest::newRow("standard error closed") << "" << "" << (shell + QStringList{R"(exec "$0" 2>&-)"}) << "";
         QTest::newRow("standard error a broken pipe")
-            << "" << (shell + QStringList{R"(exec "$0" 2> >(exec true))"}) << "";
+            << "" << "" << (shell + QStringList{R"(exec "$0" 2> >(exec true))"}) << "";
+        // A FIFO nobody reads, filled to the brim by a writer that gives up
+        // rather than wait.
+        QTest::newRow("standard error a full pipe nobody reads")
+            << "" << ""
+            << (shell + QStringList{R"sh(pipe="$(mktemp -u)"; mkfifo "$pipe"; exec 3<>"$pipe"; rm "$pipe";
+                dd if=/dev/zero of=/dev/fd/3 oflag=nonblock bs=4096 count=1024 2>/dev/null; exec "$0" 2>&3 3>&-)sh"})
+            << "";
+        // Were the markup acted on, the dialog would wait for ever on the
+        // FIFO it names.
+        QTest::newRow("markup in the folder's name") << R"(<img src="fifo"><b>x)" << "fifo in the folder"
+                                                     << QStringList{} << "in %1: no such file";
+        QTest::newRow("a newline and an escape in the folder's name")
+            << "a\nb\x1b[2J" << "" << QStringList{} << R"(in %1/a\nb\x1b[2J: no such file)";
     }
 
     void unreadableFirstFrameIsReportedAndEndsTheProgram()
     {
+        QFETCH(QString, folderName);
         QFETCH(QString, firstFrame);
         QFETCH(QStringList, launcher);
-        QFETCH(QString, reason);
-        QTemporaryDir folder;
+        QFETCH(QString, report);
+        QTemporaryDir parent;
+        QDir folder(parent.path());
+        if (!folderName.isEmpty()) {
+            QVERIFY(folder.mkdir(folderName));
+            QVERIFY(folder.cd(folderName));
+        }
         if (firstFrame == "fifo")
             QCOMPARE(::mkfifo(qPrintable(folder.filePath("Pic1001.bmp")), 0600), 0);
+        else if (firstFrame == "fifo in the folder")
+            QCOMPARE(::mkfifo(qPrintable(folder.filePath("fifo")), 0600), 0);
         else if (firstFrame == "device")
             QVERIFY(QFile::link("/dev/zero", folder.filePath("Pic1001.bmp")));
         Started tivrane = StartIn(folder.path(), launcher);
@@ -240,8 +263,86 @@ private slots:
         QVERIFY(DismissDialog(tivrane, dialog));
         QCOMPARE(tivrane.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(tivrane.process->exitCode(), 1);
-        if (!reason.isEmpty())
-            QCOMPARE(ReportLines(tivrane), QStringList{Report(folder, "Pic1001.bmp", reason)});
+        if (!report.isEmpty())
+            QCOMPARE(ReportLines(tivrane),
+                     QStringList{R"(tivrane: cannot open picture "Pic1001.bmp" )"
+                                 + report.arg(QDir(folderName.contains('\n') ? parent.path() : folder.path()).canonicalPath())});
+    }
+
+    // No screen can show a dialog there: the line is the whole report.
+    void withoutAScreenTheLineIsTheReport()
+    {
+        QTemporaryDir folder;
+        QProcess tivrane;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        tivrane.setProcessEnvironment(environment);
+        tivrane.setWorkingDirectory(folder.path());
+
+        tivrane.start(TIVRANE_PROGRAM, {});
+
+        QVERIFY(tivrane.waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(tivrane.readAllStandardError())
+                    .contains(Report(folder, "Pic1001.bmp", "no such file") + "\n"));
+    }
+
+    // Where what Qt needs is out of reach, one line says what, and the
+    // program ends with status 1 rather than hang or crash.
+    void starvedSurroundingsEndWithOneLine_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("address space too small for Qt's threads")
+            << "ulimit -v 100000" << "tivrane: cannot start: QThread::start: Thread creation error";
+        QTest::newRow("stack too small") << "ulimit -s 64" << "tivrane: cannot start: the stack limit is below the 256 KiB it needs";
+        QTest::newRow("too few open files")
+            << "ulimit -n 6" << "tivrane: cannot start: the limit on open files is below the 16 it needs";
+    }
+
+    void starvedSurroundingsEndWithOneLine()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QString, report);
+        QTemporaryDir folder;
+        QProcess tivrane;
+        tivrane.setWorkingDirectory(folder.path());
+
+        tivrane.start("bash", {"-c", limit + R"(; exec "$0")", TIVRANE_PROGRAM});
+
+        QVERIFY(tivrane.waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tivrane.exitCode(), 1);
+        const QStringList lines = QString::fromLocal8Bit(tivrane.readAllStandardError()).split('\n').filter("tivrane:");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(report), qPrintable(lines.first()));
+    }
+
+    void aFolderDeletedWhilePlayingIsNamedAsGone()
+    {
+        QTemporaryDir parent;
+        QDir(parent.path()).mkdir("frames");
+        const QString frames = QDir(parent.path()).filePath("frames");
+        QTemporaryDir folder(frames + "/XXXXXX");
+        folder.setAutoRemove(false);
+        QVERIFY(WritePatternFrames(folder));
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+        const QString path = QDir(folder.path()).canonicalPath();
+
+        QVERIFY(QDir(folder.path()).removeRecursively());
+
+        const QString dialog = ErrorDialog(tivrane);
+        QVERIFY(!dialog.isEmpty());
+        QVERIFY(DismissDialog(tivrane, dialog));
+        QCOMPARE(tivrane.process->exitCode(), 1);
+        const QStringList lines = ReportLines(tivrane);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(R"(^tivrane: cannot open picture "Pic10[0-4]\d\.bmp" in )"
+                                    + QRegularExpression::escape(path) + ": the folder is gone$")
+                     .match(lines.first())
+                     .hasMatch(),
+                 qPrintable(lines.first()));
     }
 
     void withoutADisplayItSaysSoInOneLine_data()
