@@ -3,10 +3,15 @@
 
 // Decode benchmark: median time to open and decode one frame with our
 // decoder, with Qt's QImageReader, and the floor (open, read and copy the
-// same bytes), for three kinds of frame.
+// same bytes), for three kinds of frame; then the slowest read of the
+// costliest frames our limits let through, each as long as an event loop
+// may be held.
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,15 +20,69 @@
 
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
+#include "services/bmp/header.h"
 #include "services/picture_file.h"
+#include "tests/support/bmp_writer.h"
 
 namespace {
 
 constexpr int kRuns = 200;
 
+constexpr int kCostlyRuns = 5;
+
 double MedianMs(const std::function<void()>& work)
 {
     return timing::SortedTimesMs(kRuns, [&](int) { work(); })[kRuns / 2];
+}
+
+QByteArray Encoded(const QImage& image, const char* format, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(95);
+    writer.write(image);
+    return bytes;
+}
+
+// Its last scan repeated up to the most scans a frame may have.
+QByteArray WithMostScans(QByteArray jpeg)
+{
+    const QByteArray startOfScan("\xff\xda", 2);
+    const qsizetype last = jpeg.lastIndexOf(startOfScan);
+    const QByteArray lastScan = jpeg.mid(last, jpeg.size() - 2 - last);
+    QByteArray more;
+    for (auto scans = jpeg.count(startOfScan); scans < bmp::kMaxJpegScans; ++scans)
+        more += lastScan;
+    return jpeg.insert(jpeg.size() - 2, more);
+}
+
+struct Costly {
+    const char* name;
+    QByteArray file;
+};
+
+std::vector<Costly> CostliestFrames()
+{
+    const QImage wide = frame_sets::Art(4096, 2048, 1);
+    QImage deep = frame_sets::Art(2048, 2048, 1).convertToFormat(QImage::Format_RGBA64);
+    BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
+    rle8.palette.assign(256, qRgb(1, 2, 3));
+    QByteArray everyIndexThenSkip;
+    for (int i = 0; i < 256; ++i)
+        everyIndexThenSkip += QByteArray("\x01", 1) + char(i);
+    everyIndexThenSkip += QByteArray("\x00\x01", 2);
+    QByteArray zeros(2896 * 8 * 2896, '\0');
+    return {
+        {"JPEG 4096x2048, most scans",
+         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, WithMostScans(Encoded(wide, "JPEG", true)))},
+        {"PNG 4096x2048", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2048, Encoded(wide, "PNG", false))},
+        {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, Encoded(deep, "PNG", false))},
+        {"RLE8 4096x2048 skips", bmp_writer::File(rle8, 4096, 2048, everyIndexThenSkip)},
+        {"64-bit 2896x2896", bmp_writer::File(bmp_writer::Layout(40, 64), 2896, 2896, zeros)},
+    };
 }
 
 } // namespace
@@ -48,6 +107,18 @@ int main(int argc, char* argv[])
         });
         std::printf("%-22s %10.3f %10.3f %10.3f %8.2f %8.2f\n", qPrintable(kind.name), floor, ours, qt, ours / floor,
                     qt / ours);
+    }
+
+    std::printf("\n%-26s %14s\n", "costliest frames", "slowest ms");
+    for (const Costly& costly : CostliestFrames()) {
+        const QString path = folder.filePath("costly.bmp");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(costly.file) != costly.file.size())
+            return 1;
+        file.close();
+        const std::vector<double> times =
+            timing::SortedTimesMs(kCostlyRuns, [&](int) { services::ReadPicture(path.toStdString()); });
+        std::printf("%-26s %14.1f\n", costly.name, times.back());
     }
     return 0;
 }

@@ -27,8 +27,8 @@ inline constexpr std::int64_t kMaxSidePixels = 32768;
 // (3840 x 2160) fits in.
 inline constexpr std::uint64_t kMaxPictureBytes = 32ull << 20;
 // Ordinary progressive JPEGs have about ten scans; each one is another
-// pass over the whole picture.
-inline constexpr int kMaxJpegScans = 64;
+// pass over the whole picture: 32 at the largest size took 0.4 s here.
+inline constexpr int kMaxJpegScans = 32;
 // The most a run-length stream for a picture can need: four bytes a pixel
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.

@@ -540,7 +540,7 @@ private slots:
         QTest::newRow("progressive JPEG, most scans") << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans)) << "";
         QTest::newRow("progressive JPEG, a scan more")
             << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans + 1))
-            << "embedded JPEG has too many scans (more than 64)";
+            << "embedded JPEG has too many scans (more than 32)";
     }
 
     void limitsHoldOnBothSidesOfTheirEdge()
