@@ -187,7 +187,7 @@ std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const std::string& messag
                                              parent ? parent->windowTitle() : QApplication::applicationName(),
                                              QString::fromStdString(message), QMessageBox::Ok, parent);
     if (window)
-        box->setInformativeText(window->errorHelp());
+        box->setInformativeText(window->accessibleDescription());
     // setTextFormat reaches only the message's own label; every label,
     // the informative one too, must take its text as it stands.
     for (QLabel* label : box->findChildren<QLabel*>())

@@ -29,9 +29,11 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     , m_openingPosition(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop))
     , m_outerSize(kUnset, kUnset)
     , m_onTick(definition.timer.onTick)
-    , m_errorHelp(QString::fromStdString(definition.errorHelp))
 {
     setWindowTitle(QString::fromStdString(definition.caption));
+    // A screen reader would find a nameless, undescribed filler otherwise.
+    setAccessibleName(windowTitle() + " animation");
+    setAccessibleDescription(QString::fromStdString(definition.description));
     setGeometry(QRect(m_openingPosition,
                       QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));
     setWindowState(QtWindowState(definition.windowState));

@@ -30,7 +30,6 @@ public:
 
     void stopTimer();
     const QTimer& timer() const { return m_timer; }
-    const QString& errorHelp() const { return m_errorHelp; }
 
 protected:
     bool event(QEvent* event) override;
@@ -48,7 +47,6 @@ private:
     bool m_fittedToFrame = false;
     QTimer m_timer;
     void (*m_onTick)();
-    QString m_errorHelp;
 };
 
 } // namespace services

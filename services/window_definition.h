@@ -37,8 +37,9 @@ struct WindowDefinition {
     Rgb backgroundColour;
     bool backingImage;
     TimerDefinition timer;
-    // Said under an error report: what the program looks for.
-    std::string errorHelp;
+    // What the window shows: for screen readers, and under an error
+    // report, since that is what the program looks for.
+    std::string description;
 };
 
 } // namespace services

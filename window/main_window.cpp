@@ -30,7 +30,7 @@ const services::WindowDefinition MainWindow{
     .backgroundColour = {.red = 255, .green = 255, .blue = 255},
     .backingImage = true,
     .timer = {.name = "Timer1", .interval = 80ms, .enabled = true, .onTick = animation::FrameTick},
-    .errorHelp = PlayedFrames(),
+    .description = PlayedFrames(),
 };
 
 } // namespace window

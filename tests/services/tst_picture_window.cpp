@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
+#include <QAccessible>
 #include <QImage>
 #include <QScreen>
 #include <QTest>
@@ -67,6 +68,19 @@ private slots:
         QCOMPARE(window.timer().intervalAsDuration(), std::chrono::milliseconds(80));
         QTRY_VERIFY(ticks >= 2);
         QVERIFY(!window.isVisible());
+    }
+
+    // As a screen reader finds it.
+    void saysWhatItShows()
+    {
+        PictureWindow window(MainWindowCounting());
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QString("Tivrane animation"));
+        QCOMPARE(accessible->text(QAccessible::Description),
+                 QString("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
     }
 
     void opensNormalAtItsOuterSize()
