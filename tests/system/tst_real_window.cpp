@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 
 #include "tests/system/frame_files.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TIVRANE_UNDER_ASAN 1
+#endif
 #include "tests/system/program_process.h"
 
 namespace {
@@ -304,6 +308,10 @@ private slots:
     {
         QFETCH(QString, limit);
         QFETCH(QString, report);
+#ifdef TIVRANE_UNDER_ASAN
+        if (limit.startsWith("ulimit -v"))
+            QSKIP("AddressSanitizer needs more address space than the limit leaves");
+#endif
         QTemporaryDir folder;
         QProcess tivrane;
         tivrane.setWorkingDirectory(folder.path());

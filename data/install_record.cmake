@@ -1,0 +1,54 @@
+# SPDX-FileCopyrightText: 2026 Tivrane developers
+# SPDX-License-Identifier: MIT
+
+# Run at install time, first with RECORD_STEP "begin", last with "end":
+# records in BUILD_DIR/installs/ what one install (one prefix and DESTDIR)
+# wrote and which folders it created, so that scripts/uninstall can remove
+# those and nothing that was there before.
+
+set(_tivrane_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+
+if(RECORD_STEP STREQUAL "begin")
+  # The folders the install is about to write into, as CMake's own install
+  # rules name them, and each of their parents that is not there yet.
+  set(TIVRANE_MISSING_FOLDERS "")
+  file(GLOB_RECURSE _tivrane_scripts "${BUILD_DIR}/cmake_install.cmake")
+  foreach(_tivrane_script IN LISTS _tivrane_scripts)
+    file(STRINGS "${_tivrane_script}" _tivrane_rules REGEX "file\\(INSTALL DESTINATION \"[^\"]+\"")
+    foreach(_tivrane_rule IN LISTS _tivrane_rules)
+      string(REGEX REPLACE ".*file\\(INSTALL DESTINATION \"([^\"]+)\".*" "\\1" _tivrane_folder "${_tivrane_rule}")
+      string(REPLACE "\${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_PREFIX}" _tivrane_folder "${_tivrane_folder}")
+      set(_tivrane_folder "$ENV{DESTDIR}${_tivrane_folder}")
+      while(NOT EXISTS "${_tivrane_folder}")
+        list(APPEND TIVRANE_MISSING_FOLDERS "${_tivrane_folder}")
+        get_filename_component(_tivrane_folder "${_tivrane_folder}" DIRECTORY)
+      endwhile()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES TIVRANE_MISSING_FOLDERS)
+  return()
+endif()
+
+# One record for each place installed into; installing there again keeps
+# the folders the first install created.
+string(MD5 _tivrane_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(_tivrane_record "${BUILD_DIR}/installs/${_tivrane_key}.txt")
+set(_tivrane_folders "")
+if(EXISTS "${_tivrane_record}")
+  file(STRINGS "${_tivrane_record}" _tivrane_folders REGEX "^folder ")
+  list(TRANSFORM _tivrane_folders REPLACE "^folder " "")
+endif()
+foreach(_tivrane_folder IN LISTS TIVRANE_MISSING_FOLDERS)
+  if(IS_DIRECTORY "${_tivrane_folder}")
+    list(APPEND _tivrane_folders "${_tivrane_folder}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _tivrane_folders)
+set(_tivrane_lines "root ${_tivrane_root}\n")
+foreach(_tivrane_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+  string(APPEND _tivrane_lines "file $ENV{DESTDIR}${_tivrane_file}\n")
+endforeach()
+foreach(_tivrane_folder IN LISTS _tivrane_folders)
+  string(APPEND _tivrane_lines "folder ${_tivrane_folder}\n")
+endforeach()
+file(WRITE "${_tivrane_record}" "${_tivrane_lines}")
