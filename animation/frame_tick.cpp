@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-#include "frame_tick.h"
-
-#include "animation_state.h"
+#include "animation/animation.h"
 #include "services/services.h"
 
 namespace animation {
@@ -12,9 +10,6 @@ namespace {
 
 // DelayCount must pass this before frames advance, and is held here after.
 constexpr std::int32_t kPauseLimit = 5;
-constexpr std::int32_t kLoopStart = 1021;
-constexpr const char* kNamePrefix = "Pic";
-constexpr const char* kNameSuffix = ".bmp";
 
 } // namespace
 
@@ -33,11 +28,6 @@ void FrameTick()
     services::Window& mainWindow = services::MainWindow();
     mainWindow.SetPicture(services::OpenPicture(FrameFileName(FrameNumber)));
     mainWindow.Refresh();
-}
-
-std::string FrameFileName(std::int32_t frameNumber)
-{
-    return kNamePrefix + std::to_string(frameNumber) + kNameSuffix;
 }
 
 } // namespace animation

@@ -1,22 +1,22 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-#include "start_up.h"
-
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 
-#include "animation_state.h"
+#include "animation/animation.h"
 #include "services/services.h"
-#include "services/twips.h"
 
 namespace animation {
+
+std::int32_t FrameNumber = 0;
+std::int32_t DelayCount = 0;
 
 namespace {
 
 // The frame number that says the tick has asked for no frame yet.
-constexpr std::int32_t kNoFrameYet = 1000;
+constexpr std::int32_t kNoFrameYet = kFirstFrame - 1;
 constexpr std::int32_t kFirstDelayCount = 0;
 
 constexpr std::int16_t kBaseSizePixels = 130;

@@ -21,7 +21,7 @@
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
 #include "services/bmp/header.h"
-#include "services/picture_file.h"
+#include "services/services.h"
 #include "tests/support/bmp_writer.h"
 
 namespace {
@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
         const std::string file = path.toStdString();
 
         const double floor = MedianMs([&] { timing::ReadAndCopy(path); });
-        const double ours = MedianMs([&] { services::ReadPicture(file); });
+        const double ours = MedianMs([&] { services::OpenPicture(file); });
         const double qt = MedianMs([&] {
             QImageReader reader(path);
             reader.read();
@@ -117,7 +117,7 @@ int main(int argc, char* argv[])
             return 1;
         file.close();
         const std::vector<double> times =
-            timing::SortedTimesMs(kCostlyRuns, [&](int) { services::ReadPicture(path.toStdString()); });
+            timing::SortedTimesMs(kCostlyRuns, [&](int) { services::OpenPicture(path.toStdString()); });
         std::printf("%-26s %14.1f\n", costly.name, times.back());
     }
     return 0;

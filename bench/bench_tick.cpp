@@ -16,7 +16,7 @@
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
 #include "services/picture_window.h"
-#include "services/picture_file.h"
+#include "services/services.h"
 #include "window/main_window.h"
 
 namespace {
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QTemporaryDir folder;
-    services::WindowDefinition definition = window::MainWindow;
+    services::WindowDefinition definition = window::MainWindowDefinition;
     definition.timer.enabled = false;
     definition.timer.onTick = NoTick;
 
@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
         application.processEvents();
 
         const Figures tick = Measure([&](int i) {
-            window.SetPicture(services::ReadPicture(name(i).toStdString()));
+            window.SetPicture(services::OpenPicture(name(i).toStdString()));
             window.Refresh();
         });
         const Figures floor = Measure([&](int i) { timing::ReadAndCopy(name(i)); });

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <exception>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -37,22 +36,13 @@ bool AScreenCanShowADialog()
     return platform != "offscreen" && platform != "minimal";
 }
 
-void ShowMessageBox(QWidget* parent, const std::string& message)
+void ShowMessageBox(PictureWindow* window, const std::string& message)
 {
     if (AScreenCanShowADialog())
-        ErrorBox(parent, message)->exec();
+        ErrorBox(window, message)->exec();
 }
 
 ErrorDialog errorDialog = ShowMessageBox;
-
-// The program's window, if it has been made yet.
-PictureWindow* MadeWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<PictureWindow*>(widget))
-            return window;
-    return nullptr;
-}
 
 // The length of the UTF-8 sequence at text[i] and its code point, or 0
 // where the bytes there are no UTF-8 (overlong, surrogate, past U+10FFFF,
@@ -126,25 +116,10 @@ std::string Escaped(std::string_view text)
 
 } // namespace
 
-bool RunEndingOnError(void (*work)())
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception& error) {
-        PictureWindow* const window = MadeWindow();
-        if (window)
-            window->stopTimer();
-        ReportFatalError(window, error.what());
-        QApplication::exit(kFailureStatus);
-        return false;
-    }
-}
-
-void ReportFatalError(QWidget* parent, const std::string& message)
+void ReportFatalError(PictureWindow* window, const std::string& message)
 {
     WriteToStandardError(ReportLine(message));
-    errorDialog(parent, Escaped(message));
+    errorDialog(window, Escaped(message));
 }
 
 std::string ReportLine(std::string_view message)
@@ -180,12 +155,11 @@ void WriteToStandardError(std::string_view text)
     }
 }
 
-std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const std::string& message)
+std::unique_ptr<QMessageBox> ErrorBox(PictureWindow* window, const std::string& message)
 {
-    const auto* window = dynamic_cast<PictureWindow*>(parent);
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                             parent ? parent->windowTitle() : QApplication::applicationName(),
-                                             QString::fromStdString(message), QMessageBox::Ok, parent);
+                                             window ? window->windowTitle() : QApplication::applicationName(),
+                                             QString::fromStdString(message), QMessageBox::Ok, window);
     if (window)
         box->setInformativeText(window->accessibleDescription());
     // setTextFormat reaches only the message's own label; every label,

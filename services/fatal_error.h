@@ -8,9 +8,10 @@
 #include <string_view>
 
 class QMessageBox;
-class QWidget;
 
 namespace services {
+
+class PictureWindow;
 
 // The exit status of a program that ended on an error.
 inline constexpr int kFailureStatus = 1;
@@ -19,12 +20,13 @@ inline constexpr int kFailureStatus = 1;
 // its event loop, so an error work raises ends the program here: the
 // window's timer stops, the error is reported over the window, and the
 // event loop, if it runs, ends with kFailureStatus. Returns whether work
-// finished.
+// finished. Defined with the window it stands over (program.cpp).
 bool RunEndingOnError(void (*work)());
 
 // Writes "tivrane: message" to standard error as one line, and shows the
-// message in a modal dialog over parent where a screen can show one.
-void ReportFatalError(QWidget* parent, const std::string& message);
+// message in a modal dialog over the window, if made, where a screen can
+// show one.
+void ReportFatalError(PictureWindow* window, const std::string& message);
 
 // "tivrane: message" and a newline, with every character a terminal could
 // act on, and every byte that is no UTF-8, written as a C string would
@@ -38,11 +40,11 @@ void WriteToStandardError(std::string_view text);
 // The error dialog, with the title of the window it stands over and,
 // over the program's window, what the program looks for. Plain text
 // only: names in a message are never markup.
-std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const std::string& message);
+std::unique_ptr<QMessageBox> ErrorBox(PictureWindow* window, const std::string& message);
 
 // Tests replace the dialog so that nothing waits for a user; nullptr
 // brings the real one back.
-using ErrorDialog = void (*)(QWidget* parent, const std::string& message);
+using ErrorDialog = void (*)(PictureWindow* window, const std::string& message);
 void SetErrorDialog(ErrorDialog dialog);
 
 } // namespace services

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-#include "picture_file.h"
+#include "services.h"
 
 #include <QImage>
 
@@ -148,7 +148,7 @@ QImage ReadAndDecode(const std::string& fileName)
 
 } // namespace
 
-Picture ReadPicture(const std::string& fileName)
+Picture OpenPicture(const std::string& fileName)
 {
     std::string reason;
     try {

@@ -8,7 +8,7 @@
 #include <QWindow>
 
 #include "fatal_error.h"
-#include "twips.h"
+
 
 namespace services {
 
@@ -42,7 +42,10 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     // store is the backing image the definition asks for.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_PaintOnScreen, !definition.backingImage);
 
+    m_timer.setParent(this);
+    m_timer.setObjectName(QString::fromUtf8(definition.timer.name.data(), static_cast<qsizetype>(definition.timer.name.size())));
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(definition.timer.interval);
     connect(&m_timer, &QTimer::timeout, this, &PictureWindow::onTick);
@@ -115,6 +118,8 @@ void PictureWindow::fitToFrame()
 bool PictureWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
+    if (m_fittedToFrame)
+        return handled;
     // Qt learns the frame around the first paint after mapping, without a
     // move or resize to tell; resizing must wait until the paint is over.
     // On a busy machine it may first work out margins from a frame that the
@@ -122,7 +127,7 @@ bool PictureWindow::event(QEvent* event)
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const bool known = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0
         && frame.bottom() >= 0;
-    if (!m_fittedToFrame && known) {
+    if (known) {
         m_fittedToFrame = true;
         QMetaObject::invokeMethod(this, &PictureWindow::fitToFrame, Qt::QueuedConnection);
     }

@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "services.h"
-#include "window_definition.h"
+#include "services/services.h"
+#include "services/window_definition.h"
 
 namespace services {
 
@@ -29,7 +29,6 @@ public:
     void Refresh() override;
 
     void stopTimer();
-    const QTimer& timer() const { return m_timer; }
 
 protected:
     bool event(QEvent* event) override;

@@ -5,20 +5,51 @@
 
 #include <QIcon>
 
+#include <exception>
+#include <memory>
+
 #include "before_qt.h"
 #include "fatal_error.h"
-#include "picture_file.h"
+#include "picture_window.h"
+#include "window/main_window.h"
 
 namespace services {
+
+namespace {
+
+// The program's only window, once made.
+std::unique_ptr<PictureWindow> mainWindow;
+
+} // namespace
+
+Window& MainWindow()
+{
+    if (!mainWindow)
+        mainWindow = std::make_unique<PictureWindow>(window::MainWindowDefinition);
+    return *mainWindow;
+}
+
+bool RunEndingOnError(void (*work)())
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        if (mainWindow)
+            mainWindow->stopTimer();
+        ReportFatalError(mainWindow.get(), error.what());
+        QApplication::exit(kFailureStatus);
+        return false;
+    }
+}
 
 Program::BeforeQt::BeforeQt()
 {
     PrepareForQt();
 }
 
-Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
+Program::Program(int& argc, char** argv)
     : m_application(argc, argv)
-    , m_definition(mainWindow)
 {
     QtStarted();
     QApplication::setApplicationName(TIVRANE_NAME);
@@ -26,7 +57,11 @@ Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
     QApplication::setWindowIcon(QIcon(":/tivrane.svg"));
-    Install(*this);
+}
+
+Program::~Program()
+{
+    mainWindow.reset();
 }
 
 int Program::Run(void (*startUp)())
@@ -34,18 +69,6 @@ int Program::Run(void (*startUp)())
     if (!RunEndingOnError(startUp))
         return kFailureStatus;
     return QApplication::exec();
-}
-
-Window& Program::MainWindow()
-{
-    if (!m_mainWindow)
-        m_mainWindow = std::make_unique<PictureWindow>(m_definition);
-    return *m_mainWindow;
-}
-
-Picture Program::OpenPicture(const std::string& fileName)
-{
-    return ReadPicture(fileName);
 }
 
 } // namespace services

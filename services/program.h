@@ -5,31 +5,22 @@
 
 #include <QApplication>
 
-#include <memory>
-
-#include "picture_window.h"
-#include "services.h"
-#include "window_definition.h"
-
 namespace services {
 
-// The Qt application and the program's only window, installed as the
-// services the animation calls.
-class Program : public Services {
+// The Qt application. It owns the program's only window, which
+// MainWindow() makes from window::MainWindowDefinition on its first call,
+// and the error route that ends the program over that window.
+class Program {
 public:
-    Program(int& argc, char** argv, const WindowDefinition& mainWindow);
+    Program(int& argc, char** argv);
+    // The window goes before the application it belongs to.
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // Runs startUp once, then the event loop until the window is closed.
     // Returns the program's exit status.
     int Run(void (*startUp)());
-
-    // The window, made from its definition on the first call: hidden, with
-    // its timer running.
-    Window& MainWindow() override;
-    Picture OpenPicture(const std::string& fileName) override;
-
-    // The window, if it has been made yet.
-    PictureWindow* mainWindow() const { return m_mainWindow.get(); }
 
 private:
     // Made before the application: the process readied for Qt.
@@ -37,8 +28,6 @@ private:
         BeforeQt();
     } m_beforeQt;
     QApplication m_application;
-    const WindowDefinition& m_definition;
-    std::unique_ptr<PictureWindow> m_mainWindow;
 };
 
 } // namespace services

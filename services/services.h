@@ -3,18 +3,31 @@
 
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 class QImage;
 
+// The window and picture services the animation calls. The program
+// defines MainWindow() and OpenPicture(); the animation's tests link a
+// recording stand-in that defines them instead.
 namespace services {
 
 // A decoded picture, shared: the window keeps the one it shows.
 using Picture = std::shared_ptr<const QImage>;
 
 using Twips = float;
+
+// The display ratio the program's sizes are written for.
+inline constexpr std::int16_t kTwipsPerPixel = 15;
+
+inline int PixelsFromTwips(Twips twips)
+{
+    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
+}
 
 enum class WindowState : int { Normal = 0, Maximized = 2 };
 
@@ -24,8 +37,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The operations on a window. The first one applied creates the window,
-// hidden, from its definition.
+// The operations on a window.
 class Window {
 public:
     virtual ~Window() = default;
@@ -37,20 +49,14 @@ public:
     virtual void Refresh() = 0;
 };
 
-// What the animation asks of the platform. The program installs the Qt
-// implementation; tests install a recording stand-in.
-class Services {
-public:
-    virtual ~Services() = default;
-    virtual Window& MainWindow() = 0;
-    // Reads a picture file; a plain name resolves against the current
-    // directory. Throws PictureError.
-    virtual Picture OpenPicture(const std::string& fileName) = 0;
-};
-
-void Install(Services& services);
-
+// The program's only window. The first call creates it, hidden, from its
+// stored definition, with its timer running.
 Window& MainWindow();
+
+// Reads a picture file; a plain name resolves against the current
+// directory. Throws PictureError, naming the file, the folder a plain name
+// was looked up in, and the reason:
+// cannot open picture "NAME" in FOLDER: reason.
 Picture OpenPicture(const std::string& fileName);
 
 } // namespace services

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// Draws the demo animation: a wheel rolls in (frames 1001-1020), then spins
-// in place (frames 1021-1040, a seamless loop), written as 24-bit BMP files.
+// Draws the demo animation: a wheel rolls in over the frames shown once,
+// then spins in place over the loop, seamlessly, written as 24-bit BMP
+// files.
 
 #include <QColor>
 #include <QImage>
@@ -13,12 +14,13 @@
 
 #include <cstdio>
 
+#include "animation/animation.h"
+
 namespace {
 
 constexpr int kSizePixels = 130;
-constexpr int kFirstFrame = 1001;
-constexpr int kIntroFrames = 20;
-constexpr int kLoopFrames = 20;
+constexpr int kIntroFrames = animation::kLoopStart - animation::kFirstFrame;
+constexpr int kLoopFrames = animation::kLastFrame - animation::kLoopStart + 1;
 constexpr double kWheelRadius = 34.0;
 constexpr double kGroundY = 112.0;
 constexpr int kSpokes = 5;
@@ -48,7 +50,7 @@ void DrawFrame(QImage& image, double centreX, double angleDegrees, double dusk)
 
 bool Save(const QImage& image, const QString& folder, int frame)
 {
-    const QString path = folder + QStringLiteral("/Pic%1.bmp").arg(frame);
+    const QString path = folder + '/' + QString::fromStdString(animation::FrameFileName(frame));
     if (image.save(path, "BMP"))
         return true;
     std::fprintf(stderr, "make_demo_frames: cannot write %s\n", qPrintable(path));
@@ -75,12 +77,12 @@ int main(int argc, char* argv[])
         const double x = startX + (endX - startX) * (1 - (1 - t) * (1 - t));
         angle = qRadiansToDegrees((x - startX) / kWheelRadius);
         DrawFrame(image, x, angle, t);
-        if (!Save(image, folder, kFirstFrame + i))
+        if (!Save(image, folder, animation::kFirstFrame + i))
             return 1;
     }
     for (int i = 0; i < kLoopFrames; ++i) {
         DrawFrame(image, endX, angle + (i + 1) * kLoopTurnDegrees, 1.0);
-        if (!Save(image, folder, kFirstFrame + kIntroFrames + i))
+        if (!Save(image, folder, animation::kFirstFrame + kIntroFrames + i))
             return 1;
     }
     return 0;

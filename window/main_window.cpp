@@ -3,8 +3,7 @@
 
 #include "main_window.h"
 
-#include "animation/frame_tick.h"
-#include "animation/start_up.h"
+#include "animation/animation.h"
 
 namespace window {
 
@@ -20,7 +19,7 @@ std::string PlayedFrames()
 
 } // namespace
 
-const services::WindowDefinition MainWindow{
+const services::WindowDefinition MainWindowDefinition{
     .caption = "Tivrane",
     .clientLeft = 60,
     .clientTop = 330,

@@ -7,7 +7,8 @@
 
 namespace window {
 
-// The program's only window.
-extern const services::WindowDefinition MainWindow;
+// The stored definition of the program's only window, MainWindow, which
+// services::MainWindow() makes on its first call.
+extern const services::WindowDefinition MainWindowDefinition;
 
 } // namespace window

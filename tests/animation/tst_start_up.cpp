@@ -3,9 +3,7 @@
 
 #include <QTest>
 
-#include "animation/animation_state.h"
-#include "animation/frame_tick.h"
-#include "animation/start_up.h"
+#include "animation/animation.h"
 #include "tests/support/recording_services.h"
 
 using Log = std::vector<std::string>;

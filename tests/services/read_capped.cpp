@@ -15,7 +15,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "services/picture_file.h"
+#include "services/services.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[])
     std::string said = "(read)";
     try {
         frameOnShow = new char[std::strtoull(argv[2], nullptr, 10)]();
-        services::ReadPicture(argv[3]);
+        services::OpenPicture(argv[3]);
     } catch (const services::PictureError& error) {
         said = error.what();
     } catch (const std::bad_alloc&) {

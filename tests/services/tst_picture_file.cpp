@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "services/bmp/header.h"
-#include "services/picture_file.h"
+#include "services/services.h"
 #include "tests/support/bmp_writer.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,7 +33,7 @@ namespace {
 QString ReasonFor(const std::string& fileName)
 {
     try {
-        services::ReadPicture(fileName);
+        services::OpenPicture(fileName);
     } catch (const services::PictureError& error) {
         return error.what();
     }
@@ -96,7 +96,7 @@ QImage Filled(int width, int height, QImage::Format format)
     return image;
 }
 
-// ReadPicture's report from a process of its own whose address space may
+// OpenPicture's report from a process of its own whose address space may
 // grow by at most `room` bytes more, `held` of them taken first by the
 // frame on show.
 QString ReasonWithRoomFor(qint64 room, qint64 held)
@@ -164,7 +164,7 @@ private slots:
             QVERIFY(file.resize(file.size() - 3));
         file.close();
 
-        const services::Picture picture = services::ReadPicture("Pic1001.bmp");
+        const services::Picture picture = services::OpenPicture("Pic1001.bmp");
 
         QCOMPARE(picture->format(), format);
         QCOMPARE(picture->convertToFormat(QImage::Format_RGB32), expected);

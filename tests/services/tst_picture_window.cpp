@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "services/picture_window.h"
@@ -23,7 +24,7 @@ void CountTick()
 
 services::WindowDefinition MainWindowCounting()
 {
-    services::WindowDefinition definition = window::MainWindow;
+    services::WindowDefinition definition = window::MainWindowDefinition;
     definition.timer.onTick = CountTick;
     return definition;
 }
@@ -64,8 +65,12 @@ private slots:
         QVERIFY(!window.isVisible());
         QCOMPARE(window.windowTitle(), QString("Tivrane"));
         QCOMPARE(window.windowState(), Qt::WindowMaximized);
-        QVERIFY(window.timer().isActive());
-        QCOMPARE(window.timer().intervalAsDuration(), std::chrono::milliseconds(80));
+        const auto* timer = window.findChild<QTimer*>("Timer1");
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->intervalAsDuration(), std::chrono::milliseconds(80));
+        // A coarse timer may fire 5 % early or late.
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         QTRY_VERIFY(ticks >= 2);
         QVERIFY(!window.isVisible());
     }

@@ -1,9 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QTest>
 
 #include <cerrno>
@@ -11,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "animation/animation.h"
 #include "services/fatal_error.h"
 #include "services/picture_window.h"
 #include "services/program.h"
@@ -19,37 +24,47 @@
 namespace {
 
 std::vector<std::string> dialogs;
-void RecordDialog(QWidget*, const std::string& message)
+void RecordDialog(services::PictureWindow*, const std::string& message)
 {
     dialogs.push_back(message);
 }
 
-std::string failure;
-
-void OpenTheWindow()
+// The program's window, once made, and its timer.
+QWidget* MadeWindow()
 {
-    services::Window& window = services::MainWindow();
-    window.SetWindowState(services::WindowState::Normal);
-    window.Show();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return windows.size() == 1 ? windows.first() : nullptr;
 }
 
-void OpenTheWindowThenFail()
+QTimer* Timer1()
 {
-    OpenTheWindow();
-    throw services::PictureError(failure);
+    return MadeWindow() ? MadeWindow()->findChild<QTimer*>("Timer1") : nullptr;
 }
 
-void Fail()
-{
-    throw services::PictureError(failure);
-}
+// A folder the test works in, left when it ends.
+class InFolder {
+public:
+    explicit InFolder(const QString& name = {})
+        : m_saved(QDir::currentPath())
+    {
+        QDir folder(m_parent.path());
+        if (!name.isEmpty()) {
+            folder.mkdir(name);
+            folder.cd(name);
+        }
+        m_path = folder.path();
+        QDir::setCurrent(m_path);
+    }
+    ~InFolder() { QDir::setCurrent(m_saved); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    QString path() const { return m_path; }
 
-services::WindowDefinition MainWindowTickingInto(void (*onTick)())
-{
-    services::WindowDefinition definition = window::MainWindow;
-    definition.timer.onTick = onTick;
-    return definition;
-}
+private:
+    QString m_saved;
+    QTemporaryDir m_parent;
+    QString m_path;
+};
 
 // Descriptor 2 redirected to `to` while it lives.
 class StandardErrorTo {
@@ -117,14 +132,15 @@ private slots:
 
     void firstCallMakesTheWindowHidden()
     {
-        services::Program program(argc, argv, window::MainWindow);
-        QVERIFY(!program.mainWindow());
+        services::Program program(argc, argv);
+        QVERIFY(!MadeWindow());
 
         services::Window& window = services::MainWindow();
 
-        QCOMPARE(program.mainWindow(), &window);
-        QVERIFY(!program.mainWindow()->isVisible());
-        QVERIFY(program.mainWindow()->timer().isActive());
+        QVERIFY(MadeWindow());
+        QVERIFY(!MadeWindow()->isVisible());
+        QCOMPARE(MadeWindow()->windowTitle(), QString("Tivrane"));
+        QVERIFY(Timer1() && Timer1()->isActive());
         QCOMPARE(&services::MainWindow(), &window);
     }
 
@@ -132,31 +148,37 @@ private slots:
     // dialog shows it as the line does.
     void failureIsReportedOnceAndEndsWithStatus1_data()
     {
-        QTest::addColumn<bool>("atStartUp");
-        QTest::addColumn<QByteArray>("message");
-        QTest::addColumn<QByteArray>("reported");
-        const QByteArray plain = R"(cannot open picture "Pic1001.bmp" in /home/user/frames: no such file)";
-        QTest::newRow("at start-up") << true << plain << plain;
-        QTest::newRow("at a tick") << false << plain << plain;
-        QTest::newRow("a newline and an escape sequence in the folder")
-            << true << QByteArray("in /tmp/a\nb\x1b[2J: no such file") << QByteArray(R"(in /tmp/a\nb\x1b[2J: no such file)");
+        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<bool>("firstFramePresent");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("at start-up") << "" << false << R"(cannot open picture "Pic1001.bmp" in %1: no such file)";
+        QTest::newRow("at the tick that needs the second frame")
+            << "" << true << R"(cannot open picture "Pic1002.bmp" in %1: no such file)";
+        QTest::newRow("a newline and an escape sequence in the folder's name")
+            << "a\nb\x1b[2J" << false << R"(cannot open picture "Pic1001.bmp" in %1/a\nb\x1b[2J: no such file)";
     }
 
     void failureIsReportedOnceAndEndsWithStatus1()
     {
-        QFETCH(bool, atStartUp);
-        QFETCH(QByteArray, message);
-        QFETCH(QByteArray, reported);
-        failure = message.toStdString();
-        const auto definition = MainWindowTickingInto(Fail);
-        services::Program program(argc, argv, definition);
+        QFETCH(QString, folderName);
+        QFETCH(bool, firstFramePresent);
+        QFETCH(QString, reported);
+        const InFolder folder(folderName);
+        if (firstFramePresent) {
+            QImage frame(130, 130, QImage::Format_RGB32);
+            frame.fill(Qt::red);
+            QVERIFY(frame.save("Pic1001.bmp", "BMP"));
+        }
+        const std::string report =
+            reported.arg(folderName.isEmpty() ? folder.path() : QFileInfo(folder.path()).path()).toStdString();
+        services::Program program(argc, argv);
         CapturedErrors errors;
 
-        QCOMPARE(program.Run(atStartUp ? OpenTheWindowThenFail : OpenTheWindow), 1);
+        QCOMPARE(program.Run(animation::StartUp), 1);
 
-        QCOMPARE(dialogs, std::vector<std::string>{reported.toStdString()});
-        QCOMPARE(errors.text(), "tivrane: " + reported.toStdString() + "\n");
-        QVERIFY(!program.mainWindow()->timer().isActive());
+        QCOMPARE(dialogs, std::vector<std::string>{report});
+        QCOMPARE(errors.text(), "tivrane: " + report + "\n");
+        QVERIFY(Timer1() && !Timer1()->isActive());
     }
 
     void reportLineEscapesWhatATerminalWouldActOn_data()
@@ -213,8 +235,8 @@ private slots:
     // would block it, a device exhaust memory.
     void theDialogSaysWhatFailedAsPlainText()
     {
-        services::Program program(argc, argv, window::MainWindow);
-        services::PictureWindow window(window::MainWindow);
+        services::Program program(argc, argv);
+        services::PictureWindow window(window::MainWindowDefinition);
         const std::string message = R"(cannot open picture "Pic1001.bmp" in /tmp/<img src="fifo"><b>x</b>: no such file)";
 
         const auto box = services::ErrorBox(&window, message);
@@ -233,13 +255,14 @@ private slots:
     void noDialogWhereNoScreenCanShowOne()
     {
         services::SetErrorDialog(nullptr);
-        failure = "cannot open picture";
-        services::Program program(argc, argv, window::MainWindow);
+        const InFolder empty;
+        services::Program program(argc, argv);
         CapturedErrors errors;
 
-        QCOMPARE(program.Run(OpenTheWindowThenFail), 1);
+        QCOMPARE(program.Run(animation::StartUp), 1);
 
-        QCOMPARE(errors.text(), std::string("tivrane: cannot open picture\n"));
+        QCOMPARE(errors.text(),
+                 "tivrane: cannot open picture \"Pic1001.bmp\" in " + empty.path().toStdString() + ": no such file\n");
     }
 };
 

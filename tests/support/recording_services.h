@@ -12,12 +12,19 @@
 
 #include "services/services.h"
 
-// Stands in for the window and picture services: installs itself, writes
-// every operation into a log, and reads only the frame files it is told
-// exist. Each picture it hands out remembers the name it was read from.
-class RecordingServices : public services::Services, public services::Window {
+// Stands in for the window and picture services, which the animation's
+// tests link in place of the program's: while one lives, it is the main
+// window and the picture reader, writes every operation into a log, and
+// reads only the frame files it is told exist. Each picture it hands out
+// remembers the name it was read from. Include it in one file of a test.
+class RecordingServices : public services::Window {
 public:
-    RecordingServices() { services::Install(*this); }
+    RecordingServices() { current = this; }
+    ~RecordingServices() override { current = nullptr; }
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
+
+    static inline RecordingServices* current = nullptr;
 
     std::vector<std::string> log;
     std::set<std::string> files;
@@ -29,9 +36,7 @@ public:
         return found == m_names.end() ? std::string("(none)") : found->second;
     }
 
-    services::Window& MainWindow() override { return *this; }
-
-    services::Picture OpenPicture(const std::string& fileName) override
+    services::Picture OpenPicture(const std::string& fileName)
     {
         log.push_back("OpenPicture " + fileName);
         if (!files.contains(fileName))
@@ -68,3 +73,17 @@ private:
 
     std::map<const QImage*, std::string> m_names;
 };
+
+namespace services {
+
+Window& MainWindow()
+{
+    return *RecordingServices::current;
+}
+
+Picture OpenPicture(const std::string& fileName)
+{
+    return RecordingServices::current->OpenPicture(fileName);
+}
+
+} // namespace services

@@ -1,12 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-#include "animation/start_up.h"
+#include "animation/animation.h"
 #include "services/program.h"
-#include "window/main_window.h"
 
 int main(int argc, char* argv[])
 {
-    services::Program program(argc, argv, window::MainWindow);
+    services::Program program(argc, argv);
     return program.Run(animation::StartUp);
 }
