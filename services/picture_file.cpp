@@ -46,49 +46,41 @@ const std::filesystem::path startFolder = [] {
     return std::filesystem::current_path(error);
 }();
 
-[[noreturn]] void Refuse(const std::string& reason)
+[[noreturn]] void CannotRead(const std::string& reason)
 {
     throw std::runtime_error(reason);
 }
 
-class File {
+// A frame file, read for the decoder: opened without blocking, and refused
+// before a byte is read unless it is a regular file.
+class File : public bmp::Source {
 public:
     explicit File(const std::string& name)
         // Without O_NONBLOCK a FIFO would keep the open waiting for a writer.
         : m_fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     {
         if (m_fd < 0)
-            Refuse(ReasonFromErrno(errno));
+            CannotRead(ReasonFromErrno(errno));
     }
-    ~File() { ::close(m_fd); }
+    ~File() override { ::close(m_fd); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    // The length of a regular file; anything else is refused before a byte
-    // of it is read.
-    std::uint64_t regularSize() const
+    std::uint64_t size() const override
     {
         struct stat status {};
         if (::fstat(m_fd, &status) != 0)
-            Refuse(ReasonFromErrno(errno));
+            CannotRead(ReasonFromErrno(errno));
         if (S_ISDIR(status.st_mode))
-            Refuse(ReasonFromErrno(EISDIR));
+            CannotRead(ReasonFromErrno(EISDIR));
         if (!S_ISREG(status.st_mode))
-            Refuse("not a regular file");
+            CannotRead("not a regular file");
         return static_cast<std::uint64_t>(status.st_size);
-    }
-
-    // Fills size bytes at out with the file's bytes from offset on.
-    void read(std::uint64_t offset, std::uint8_t* out, std::size_t size) const
-    {
-        iovec buffer{out, size};
-        if (size > 0)
-            read(offset, std::span(&buffer, 1));
     }
 
     // Fills each buffer in turn, from offset on: one call for many rows. A
     // file that ends first is cut short.
-    void read(std::uint64_t offset, std::span<iovec> buffers) const
+    void read(std::uint64_t offset, std::span<iovec> buffers) override
     {
         while (!buffers.empty()) {
             const int count = static_cast<int>(std::min<std::size_t>(buffers.size(), IOV_MAX));
@@ -96,9 +88,9 @@ public:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                Refuse(ReasonFromErrno(errno));
+                CannotRead(ReasonFromErrno(errno));
             if (got == 0)
-                Refuse("file is truncated");
+                CannotRead("file is truncated");
             offset += static_cast<std::uint64_t>(got);
             // Past the buffers it filled, into the one it stopped in.
             while (!buffers.empty() && static_cast<std::size_t>(got) >= buffers.front().iov_len) {
@@ -116,43 +108,14 @@ private:
     int m_fd;
 };
 
-// The headers first, so that a refusal costs what they cost; then only the
-// pixel data they place.
-QImage ReadAndDecode(const std::string& fileName)
-{
-    const File file(fileName);
-    const std::uint64_t size = file.regularSize();
-    std::uint8_t lead[bmp::kLeadBytes];
-    const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, bmp::kLeadBytes));
-    file.read(0, lead, leadSize);
-    const bmp::Header header = bmp::ReadHeader(lead, leadSize, size);
-
-    // Rows the picture holds as the file stores them are read straight
-    // into it.
-    if (QImage picture = bmp::PictureForStoredRows(header); !picture.isNull()) {
-        const std::size_t stride = bmp::Stride(header);
-        std::vector<iovec> rows(static_cast<std::size_t>(header.height));
-        for (std::size_t row = 0; row < rows.size(); ++row)
-            rows[row] = {picture.scanLine(bmp::PictureRow(header, static_cast<std::int64_t>(row))),
-                         std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
-        file.read(header.pixelOffset, rows);
-        return picture;
-    }
-    const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
-    if (pixelEnd <= leadSize)
-        return bmp::DecodePixels(header, lead + header.pixelOffset, static_cast<std::size_t>(header.pixelBytes));
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
-    file.read(header.pixelOffset, pixels.data(), pixels.size());
-    return bmp::DecodePixels(header, pixels.data(), pixels.size());
-}
-
 } // namespace
 
 Picture OpenPicture(const std::string& fileName)
 {
     std::string reason;
     try {
-        return std::make_shared<const QImage>(ReadAndDecode(fileName));
+        File file(fileName);
+        return std::make_shared<const QImage>(bmp::Decode(file));
     } catch (const std::bad_alloc&) {
         reason = "out of memory";
     } catch (const std::runtime_error& error) {

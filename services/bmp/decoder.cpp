@@ -35,6 +35,12 @@ QList<QRgb> ColourTable(const Header& header, unsigned bits)
     return QList<QRgb>(header.palette.begin(), header.palette.begin() + (1 << bits));
 }
 
+// Stored row r is picture row PictureRow(header, r).
+int PictureRow(const Header& header, std::int64_t storedRow)
+{
+    return static_cast<int>(header.topDown ? storedRow : header.height - 1 - storedRow);
+}
+
 template <typename Pixel = std::uint32_t>
 Pixel* Row(QImage& image, const Header& header, std::int64_t storedRow)
 {
@@ -96,17 +102,6 @@ void UnpackIndices(const std::uint8_t* pixels, const Header& header, QImage& ima
             const unsigned shift = 8 - bits * (x % perByte + 1);
             out[x] = static_cast<std::uint8_t>((source[x / perByte] >> shift) & mask);
         }
-    }
-}
-
-// Rows that are the picture's own bytes, the last perhaps without its
-// padding.
-void CopyRows(const std::uint8_t* pixels, std::size_t size, const Header& header, QImage& image)
-{
-    const std::size_t stride = Stride(header);
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::size_t start = static_cast<std::size_t>(row) * stride;
-        std::memcpy(image.scanLine(PictureRow(header, row)), pixels + start, std::min(stride, size - start));
     }
 }
 
@@ -527,26 +522,34 @@ void PremultiplyInPlace(QImage& picture)
     }
 }
 
-// BI_JPEG and BI_PNG wrap a whole JPEG or PNG stream, which Qt's own
-// readers decode: only the one the header names, of the header's size and
-// within our limits, decided from the stream's own headers first.
-QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header& header)
+// BI_JPEG and BI_PNG wrap a whole JPEG or PNG stream: only the one the
+// header names, of the header's size and within our limits, judged by the
+// stream's own headers before Qt sees a byte.
+void CheckStream(const std::uint8_t* stream, std::size_t size, const Header& header)
 {
     const bool png = header.compression == Compression::Png;
-    const char* format = png ? "PNG" : "JPEG";
     if (!(png ? StartsWith(stream, size, kPngSignature) : StartsWith(stream, size, kJpegSignature)))
-        Refuse(std::string("embedded stream is not ") + format);
+        Refuse(std::string("embedded stream is not ") + (png ? "PNG" : "JPEG"));
     if (png)
         CheckPng(stream, size, header);
     else
         CheckJpeg(stream, size, header);
+}
 
+// Qt's own readers decode the stream CheckStream passed.
+QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header& header)
+{
+    const char* format = header.compression == Compression::Png ? "PNG" : "JPEG";
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(stream), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
-    // Ours are checked already; Qt's own limit, a megabyte over, only backs them.
-    QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20) + 1);
+    // Ours are checked already; Qt's own limit, a megabyte over, only backs
+    // them. It holds for the whole process, so it is set once.
+    [[maybe_unused]] static const bool limited = [] {
+        QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20) + 1);
+        return true;
+    }();
     QImage picture = reader.read();
     if (picture.isNull())
         Refuse(std::string("cannot decode the embedded ") + format + " stream");
@@ -632,13 +635,9 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
     return image;
 }
 
-} // namespace
-
-int PictureRow(const Header& header, std::int64_t storedRow)
-{
-    return static_cast<int>(header.topDown ? storedRow : header.height - 1 - storedRow);
-}
-
+// Uncompressed 1- and 8-bit pixels and large 24-bit ones are the
+// picture's own rows byte for byte, read straight into it; a null picture
+// for any other layout.
 QImage PictureForStoredRows(const Header& header)
 {
     QImage::Format format = QImage::Format_Invalid;
@@ -656,16 +655,20 @@ QImage PictureForStoredRows(const Header& header)
     return image;
 }
 
+void Read(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
+{
+    iovec buffer{out, size};
+    if (size > 0)
+        source.read(offset, std::span(&buffer, 1));
+}
+
+// The pixel phase, from the bytes that header places.
 QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size)
 {
     if (header.embedded())
         return DecodeEmbedded(pixels, size, header);
     if (header.runLength())
         return DecodeRunLengthPicture(pixels, size, header);
-    if (QImage image = PictureForStoredRows(header); !image.isNull()) {
-        CopyRows(pixels, size, header, image);
-        return image;
-    }
     if (header.indexed()) {
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
         image.setColorTable(ColourTable(header, header.bitCount));
@@ -683,10 +686,63 @@ QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_
     return image;
 }
 
+class MemorySource : public Source {
+public:
+    MemorySource(const std::uint8_t* data, std::size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
+    std::uint64_t size() const override { return m_size; }
+    void read(std::uint64_t offset, std::span<iovec> buffers) override
+    {
+        for (const iovec& buffer : buffers) {
+            if (offset > m_size || buffer.iov_len > m_size - offset)
+                Refuse("file is truncated");
+            std::memcpy(buffer.iov_base, m_data + offset, buffer.iov_len);
+            offset += buffer.iov_len;
+        }
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_size;
+};
+
+} // namespace
+
+QImage Decode(Source& source)
+{
+    const std::uint64_t fileSize = source.size();
+    std::uint8_t lead[kLeadBytes];
+    const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kLeadBytes));
+    Read(source, 0, lead, leadSize);
+    const Header header = ReadHeader(lead, leadSize, fileSize);
+
+    if (QImage picture = PictureForStoredRows(header); !picture.isNull()) {
+        const std::size_t stride = Stride(header);
+        std::vector<iovec> rows(static_cast<std::size_t>(header.height));
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
+                         std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
+        source.read(header.pixelOffset, rows);
+        return picture;
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
+    const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
+    if (pixelEnd <= leadSize)
+        std::memcpy(pixels.data(), lead + header.pixelOffset, pixels.size());
+    else
+        Read(source, header.pixelOffset, pixels.data(), pixels.size());
+    if (header.embedded())
+        CheckStream(pixels.data(), pixels.size(), header);
+    return DecodePixels(header, pixels.data(), pixels.size());
+}
+
 QImage Decode(const std::uint8_t* data, std::size_t size)
 {
-    const Header header = ReadHeader(data, std::min(size, kLeadBytes), size);
-    return DecodePixels(header, data + header.pixelOffset, static_cast<std::size_t>(header.pixelBytes));
+    MemorySource source(data, size);
+    return Decode(source);
 }
 
 } // namespace bmp

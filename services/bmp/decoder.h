@@ -7,29 +7,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+#include <sys/uio.h>
 
 #include "header.h"
 
 namespace bmp {
 
-// The picture the file holds, in its own colours and alpha, in a format
+// Where the decoder takes a file's bytes from. The caller owns the file
+// and its errors; the decoder asks only for what the headers place.
+class Source {
+public:
+    virtual ~Source() = default;
+    // The file's length in bytes.
+    virtual std::uint64_t size() const = 0;
+    // Fills each buffer in turn with the file's bytes from offset on, or
+    // throws where the file ends first.
+    virtual void read(std::uint64_t offset, std::span<iovec> buffers) = 0;
+};
+
+// The picture a BMP file holds, in its own colours and alpha, in a format
 // close to the file's that Qt draws as it stands: 24-bit rows as
-// Format_BGR888, palette pictures as 8-bit indices with their colour table
-// (1-bit ones as Format_Mono), other opaque pixels as Format_RGB32, and
-// premultiplied ARGB where the file leaves some pixels see-through (an
-// alpha mask, 64-bit pixels, a transparent embedded PNG). Pixels that
-// run-length data skips are see-through too. Whatever the bytes, the same
-// bytes give the same picture; what is no picture throws Error.
-
-// From the pixel data that header places: size is header.pixelBytes.
-QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size);
-
-// For uncompressed 1- and 8-bit pixels and large 24-bit ones, whose
-// stored rows are the picture's rows byte for byte: the picture, sized and with its colour
-// table, for the caller to read the rows into; stored row r is picture
-// row PictureRow(header, r). A null picture for any other layout.
-QImage PictureForStoredRows(const Header& header);
-int PictureRow(const Header& header, std::int64_t storedRow);
+// Format_BGR888 (small pictures as Format_RGB32), palette pictures as 8-bit
+// indices with their colour table (1-bit ones as Format_Mono), other opaque
+// pixels as Format_RGB32, and premultiplied ARGB where the file leaves some
+// pixels see-through (an alpha mask, 64-bit pixels, skipped run-length
+// pixels); an embedded PNG or JPEG in the format Qt's reader makes, alpha
+// premultiplied. First a header phase reads the headers, and an embedded
+// stream's own, and decides everything a refusal can come from; then the
+// pixel phase reads what they place and decodes it. Whatever the bytes,
+// the same bytes give the same picture; what is no picture throws Error.
+QImage Decode(Source& source);
 
 // From a whole file in memory.
 QImage Decode(const std::uint8_t* data, std::size_t size);

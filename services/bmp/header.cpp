@@ -233,7 +233,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     CheckSize(header.width, header.height);
     if (header.pixelOffset > fileSize)
         Refuse("pixel data starts past the end of the file");
-    if (header.indexed() && !header.embedded()) {
+    if (header.indexed()) {
         ReadPalette(lead, paletteOffset, paletteEntrySize, coloursUsed, header);
         if (header.paletteEntries == 0)
             Refuse("palette is missing");

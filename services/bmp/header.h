@@ -74,7 +74,8 @@ struct Header {
     std::uint64_t pixelOffset = 0;
     std::uint64_t pixelBytes = 0;
 
-    bool indexed() const { return bitCount <= 8; }
+    // Palette indices, stored by the file itself, not in an embedded stream.
+    bool indexed() const { return bitCount <= 8 && !embedded(); }
     bool runLength() const
     {
         return compression == Compression::Rle8 || compression == Compression::Rle4

@@ -25,17 +25,19 @@ inline QColor FrameColour(int frame)
     return QColor::fromHsv((frame * 9) % 360, 200, 220);
 }
 
-inline void WriteFrames(const QTemporaryDir& folder, int first, int last)
+[[nodiscard]] inline bool WriteFrames(const QTemporaryDir& folder, int first, int last)
 {
     for (int frame = first; frame <= last; ++frame) {
         QImage image(130, 130, QImage::Format_RGB32);
         image.fill(FrameColour(frame));
-        image.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP");
+        if (!image.save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"))
+            return false;
     }
+    return true;
 }
 
 // Every frame the pattern: the program plays on with nothing in its way.
-inline bool WritePatternFrames(const QTemporaryDir& folder)
+[[nodiscard]] inline bool WritePatternFrames(const QTemporaryDir& folder)
 {
     const QImage pattern = TestPattern();
     for (int frame = 1001; frame <= 1040; ++frame)

@@ -388,7 +388,7 @@ private slots:
     void readsEachFrameFromDiskInPlayingOrder()
     {
         QTemporaryDir folder;
-        WriteFrames(folder, 1001, 1040);
+        QVERIFY(WriteFrames(folder, 1001, 1040));
         OpenWatch watch(folder.path());
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
@@ -419,7 +419,7 @@ private slots:
         QFETCH(QString, frame);
         QFETCH(QString, reason);
         QTemporaryDir folder;
-        WriteFrames(folder, 1001, lastFrame);
+        QVERIFY(WriteFrames(folder, 1001, lastFrame));
         const QString path = folder.filePath(frame);
         const QString row = QTest::currentDataTag();
         if (row == "truncated") {

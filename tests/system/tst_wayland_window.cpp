@@ -81,7 +81,7 @@ private slots:
         QTemporaryDir folder;
         for (int frame = 1001; frame <= 1030; ++frame)
             QVERIFY(TestPattern().save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"));
-        WriteFrames(folder, 1031, 1040);
+        QVERIFY(WriteFrames(folder, 1031, 1040));
         ProgramProcess tivrane = StartIn(folder.path());
         QString protocol;
         const auto said = [&] {
@@ -110,7 +110,7 @@ private slots:
     void missingFrameIsReportedNamingTheFile()
     {
         QTemporaryDir folder;
-        WriteFrames(folder, 1001, 1003);
+        QVERIFY(WriteFrames(folder, 1001, 1003));
         ProgramProcess tivrane = StartIn(folder.path());
         const QString report = QString(R"(tivrane: cannot open picture "Pic1004.bmp" in %1: no such file)")
                                    .arg(QDir(folder.path()).canonicalPath());

@@ -103,6 +103,8 @@ private slots:
     void badFileIsRefusedOrDeterministic()
     {
         QFETCH(QString, file);
+        // A file that cannot be read would pass as two null pictures.
+        QVERIFY(QFile(kSuite + "/" + file).open(QIODevice::ReadOnly));
         const QImage first = Decode(kSuite + "/" + file);
         QCOMPARE(Decode(kSuite + "/" + file), first);
     }

@@ -20,9 +20,12 @@ constexpr QRgb kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kYell
 constexpr QRgb kWhite = 0xffffffff, kBlack = 0xff000000;
 const std::vector<QRgb> kColours = {kRed, kGreen, kBlue, kYellow};
 
+// From a buffer of the file's exact size, so that a sanitizer sees any
+// read past its end (a QByteArray keeps a NUL there).
 QImage Decode(const QByteArray& file)
 {
-    return bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size());
+    const std::vector<std::uint8_t> exact(file.begin(), file.end());
+    return bmp::Decode(exact.data(), exact.size());
 }
 
 QString RefusalOf(const QByteArray& file)
@@ -456,6 +459,8 @@ private slots:
         QTest::newRow("JPEG") << 4 << Encoded(opaque, "JPEG") << "";
         QTest::newRow("JPEG named PNG") << 5 << Encoded(opaque, "JPEG") << "embedded stream is not PNG";
         QTest::newRow("PNG named JPEG") << 4 << png << "embedded stream is not JPEG";
+        QTest::newRow("JPEG signature cut to its first two bytes")
+            << 4 << HexBytes("ffd800e000104a464946") << "embedded stream is not JPEG";
         QTest::newRow("GIF named PNG") << 5 << HexBytes("474946383961" "030002000000" "3b") << "embedded stream is not PNG";
         QTest::newRow("PNG cut short") << 5 << png.left(png.size() - 20) << "embedded PNG stream is truncated";
         QTest::newRow("PNG chunk longer than the stream") << 5 << hugeChunk << "embedded PNG stream is truncated";
@@ -559,10 +564,18 @@ private slots:
     void lastRowMayLackItsPadding()
     {
         const BmpLayout layout;
-        QByteArray file = bmp_writer::File(layout, kWidth, kHeight,
-                                           bmp_writer::Rows(layout, kWidth, kHeight, std::vector<std::uint64_t>(15)));
+        std::vector<std::uint64_t> values;
+        QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const QRgb colour = kColours[static_cast<std::size_t>(KnownIndex(x, y, 4))];
+                values.push_back(colour & 0xffffff);
+                expected.setPixel(x, y, colour);
+            }
+        QByteArray file = bmp_writer::File(layout, kWidth, kHeight, bmp_writer::Rows(layout, kWidth, kHeight, values));
         file.chop(1);
-        QCOMPARE(Decode(file).size(), QSize(kWidth, kHeight));
+
+        QCOMPARE(ShownOnWhite(Decode(file)), expected);
     }
 };
 
