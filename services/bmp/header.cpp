@@ -12,8 +12,6 @@ namespace bmp {
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-
 // The info header's size tells its kind:
 //   12         OS/2 1.x: 16-bit sizes, three-byte palette entries
 //   16 .. 64   OS/2 2.x, cut short anywhere after its first 16 bytes
@@ -27,7 +25,7 @@ constexpr std::size_t kRgbMasksHeader = 52;
 constexpr std::size_t kAlphaMaskHeader = 56;
 constexpr std::size_t kOs2LongestHeader = 64;
 constexpr std::size_t kV4Header = 108;
-constexpr std::size_t kV5Header = 124;
+constexpr std::size_t kV5Header = kLargestInfoHeader;
 
 // The OS/2 2.x meanings of compression codes 3 and 4.
 constexpr std::uint32_t kOs2HuffmanCode = 3;

@@ -39,9 +39,14 @@ inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
 inline constexpr std::uint64_t kMaxStreamBytesPerPixel = 2 * 8;
 inline constexpr std::uint64_t kMaxStreamMetadataBytes = 1ull << 20;
 
-// The file header, the largest info header, four masks and a full palette:
-// all that the header phase reads lies within this many leading bytes.
-inline constexpr std::size_t kLeadBytes = 14 + 124 + 4 * 4 + 256 * 4;
+inline constexpr std::size_t kFileHeaderSize = 14;
+inline constexpr std::size_t kLargestInfoHeader = 124; // Windows 5
+inline constexpr std::size_t kMostMasks = 4;           // red, green, blue, alpha
+inline constexpr std::size_t kMostPaletteEntries = 256;
+// The file header, the largest info header, the masks and a full palette
+// of four-byte entries: all that the header phase reads lies within this
+// many leading bytes.
+inline constexpr std::size_t kLeadBytes = kFileHeaderSize + kLargestInfoHeader + 4 * kMostMasks + 4 * kMostPaletteEntries;
 
 enum class Compression : std::uint32_t {
     Rgb = 0,
@@ -57,7 +62,7 @@ enum class Compression : std::uint32_t {
     Os2Rle24 = 0x10004,
 };
 
-using Palette = std::array<std::uint32_t, 256>;
+using Palette = std::array<std::uint32_t, kMostPaletteEntries>;
 
 // Everything the pixel phase needs, decided from the file's lead bytes and
 // its length.
@@ -67,7 +72,7 @@ struct Header {
     bool topDown = false;
     unsigned bitCount = 0;
     Compression compression = Compression::Rgb;
-    std::array<std::uint32_t, 4> masks{}; // red, green, blue, alpha
+    std::array<std::uint32_t, kMostMasks> masks{}; // red, green, blue, alpha
     Palette palette{};                    // 0xffRRGGBB; black past the file's entries
     std::size_t paletteEntries = 0;
     // Where the pixel data starts and how many of its bytes to decode.
