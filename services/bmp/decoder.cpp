@@ -731,7 +731,7 @@ QImage Decode(Source& source)
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
     const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
     if (pixelEnd <= leadSize)
-        std::memcpy(pixels.data(), lead + header.pixelOffset, pixels.size());
+        std::copy_n(lead + header.pixelOffset, pixels.size(), pixels.begin());
     else
         Read(source, header.pixelOffset, pixels.data(), pixels.size());
     if (header.embedded())

@@ -298,6 +298,7 @@ private slots:
         QTest::newRow("RLE8 early end of bitmap") << 1 << HexBytes("02010001") << QStringList{"WWWW", "GGWW"};
         QTest::newRow("RLE8 run past the edge is clipped") << 1 << HexBytes("0602000001030001")
                                                            << QStringList{"YWWW", "BBBB"};
+        QTest::newRow("RLE8 without any data") << 1 << QByteArray() << QStringList{"WWWW", "WWWW"};
         QTest::newRow("RLE8 data ends without a marker") << 1 << HexBytes("0301") << QStringList{"WWWW", "GGGW"};
         QTest::newRow("RLE8 literal run, padded") << 1 << HexBytes("0003000102000000" "0103" "0001")
                                                   << QStringList{"YWWW", "RGBW"};
