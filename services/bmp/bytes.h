@@ -57,4 +57,18 @@ inline std::uint32_t FromBgr(const std::uint8_t* bytes)
     return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
 }
 
+// A colour and its alpha, premultiplied as round(c * a / 255) exactly:
+// Qt's qPremultiply rounds 24 of the 65,536 pairs one level low, which
+// shows over the window's white.
+inline std::uint32_t Premultiplied(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
+{
+    const auto scaled = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
+    return alpha << 24 | scaled(red) << 16 | scaled(green) << 8 | scaled(blue);
+}
+
+inline std::uint32_t Premultiplied(std::uint32_t argb)
+{
+    return Premultiplied(argb >> 16 & 0xff, argb >> 8 & 0xff, argb & 0xff, argb >> 24);
+}
+
 } // namespace bmp

@@ -159,7 +159,7 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& imag
                 ? std::uint32_t(source[0] | source[1] << 8)
                 : std::uint32_t(source[0]) | std::uint32_t(source[1]) << 8 | std::uint32_t(source[2]) << 16
                     | std::uint32_t(source[3]) << 24;
-            out[x] = alpha.present() ? qPremultiply(qRgba(red(pixel), green(pixel), blue(pixel), alpha(pixel)))
+            out[x] = alpha.present() ? Premultiplied(red(pixel), green(pixel), blue(pixel), alpha(pixel))
                                      : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
         }
     }
@@ -193,7 +193,7 @@ void Decode64(const std::uint8_t* pixels, const Header& header, QImage& image)
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
             const auto alpha = static_cast<std::uint32_t>((clamp(source + 6) * 255 + kOne / 2) / kOne);
-            out[x] = qPremultiply(qRgba(toSrgb[clamp(source + 4)], toSrgb[clamp(source + 2)], toSrgb[clamp(source)], alpha));
+            out[x] = Premultiplied(toSrgb[clamp(source + 4)], toSrgb[clamp(source + 2)], toSrgb[clamp(source)], alpha);
         }
     }
 }
@@ -509,7 +509,7 @@ void PremultiplyInPlace(QImage& picture)
         for (int y = 0; y < picture.height(); ++y) {
             auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x)
-                pixel[x] = qPremultiply(pixel[x]);
+                pixel[x] = Premultiplied(pixel[x]);
         }
         picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     } else if (picture.format() == QImage::Format_RGBA64) {

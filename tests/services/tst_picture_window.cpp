@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "services/bmp/decoder.h"
 #include "services/picture_window.h"
+#include "tests/support/bmp_writer.h"
 #include "window/main_window.h"
 
 using services::Picture;
@@ -132,6 +134,24 @@ private slots:
         QCOMPARE(screen.pixelColor(size.width(), 0), QColor(Qt::white));
         QCOMPARE(screen.pixelColor(0, size.height()), QColor(Qt::white));
         QCOMPARE(screen.pixelColor(199, 179), QColor(Qt::white));
+    }
+
+    // A decoded see-through frame as it reaches the screen: red 229 at
+    // alpha 152 over white is 240, 103, 103.
+    void showsADecodedSeeThroughFrameExactly()
+    {
+        BmpLayout layout = bmp_writer::Layout(56, 32, 3);
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        const QByteArray file = bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {0x98e50000}));
+        PictureWindow window(MainWindowCounting());
+        OpenAsStartUpDoes(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.SetPicture(std::make_shared<const QImage>(
+            bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()))));
+        window.Refresh();
+
+        QCOMPARE(OnScreen(window).pixelColor(0, 0), QColor(240, 103, 103));
     }
 
     void refreshPaintsAtOnceAndANewPictureReplacesTheOld()

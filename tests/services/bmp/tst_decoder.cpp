@@ -267,6 +267,35 @@ private slots:
         QCOMPARE(ShownOnWhite(decoded).pixel(0, 0), expected);
     }
 
+    // Every colour at every alpha: premultiplied as round(c * a / 255), and
+    // over white as the window shows it.
+    void premultipliesEveryPairExactly()
+    {
+        BmpLayout layout = bmp_writer::Layout(56, 32, 3);
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        layout.topDown = true;
+        std::vector<std::uint64_t> values;
+        for (std::uint64_t alpha = 0; alpha < 256; ++alpha)
+            for (std::uint64_t colour = 0; colour < 256; ++colour)
+                values.push_back(alpha << 24 | colour << 16 | (255 - colour) << 8 | colour / 2);
+
+        const QImage decoded = Decode(bmp_writer::File(layout, 256, 256, bmp_writer::Rows(layout, 256, 256, values)));
+
+        QCOMPARE(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+        const QImage shown = ShownOnWhite(decoded);
+        const auto scaled = [](int c, int a) { return static_cast<int>(std::lround(c * a / 255.0)); };
+        int wrong = 0;
+        for (int alpha = 0; alpha < 256; ++alpha)
+            for (int colour = 0; colour < 256; ++colour) {
+                const QRgb pixel = decoded.pixel(colour, alpha);
+                const int red = scaled(colour, alpha), green = scaled(255 - colour, alpha), blue = scaled(colour / 2, alpha);
+                const QRgb onWhite = shown.pixel(colour, alpha);
+                wrong += pixel != qRgba(red, green, blue, alpha)
+                    || onWhite != qRgb(red + 255 - alpha, green + 255 - alpha, blue + 255 - alpha);
+            }
+        QCOMPARE(wrong, 0);
+    }
+
     void paletteEdgeCases()
     {
         BmpLayout shortPalette = bmp_writer::Layout(40, 8);
