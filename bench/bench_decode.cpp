@@ -5,9 +5,10 @@
 // decoder, with Qt's QImageReader, and the floor (open, read and copy the
 // same bytes), for three kinds of frame; then the slowest read of the
 // costliest frames our limits let through, each as long as an event loop
-// may be held.
+// may be held, and what an embedded colour profile costs.
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -59,6 +60,31 @@ QByteArray WithMostScans(QByteArray jpeg)
     return jpeg.insert(jpeg.size() - 2, more);
 }
 
+// A 24-bit frame as a Windows 5 file, with an ICC profile after its
+// pixels that swaps red's and green's primaries, or without one.
+QByteArray Profiled(const QImage& image, bool withProfile)
+{
+    const BmpLayout layout = bmp_writer::Layout(124, 24);
+    std::vector<std::uint64_t> values;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            values.push_back(image.pixel(x, y) & 0xffffff);
+    QByteArray file =
+        bmp_writer::File(layout, image.width(), image.height(), bmp_writer::Rows(layout, image.width(), image.height(), values));
+    if (!withProfile)
+        return file;
+    const QByteArray profile = QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
+                                           QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb)
+                                   .iccProfile();
+    constexpr int kInfo = 14;
+    QByteArray fields;
+    bmp_writer::Put(fields, static_cast<std::uint64_t>(file.size() - kInfo), 4);
+    bmp_writer::Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
+    file.replace(kInfo + 56, 4, "DEBM");
+    file.replace(kInfo + 112, 8, fields);
+    return file + profile;
+}
+
 struct Costly {
     const char* name;
     QByteArray file;
@@ -82,6 +108,8 @@ std::vector<Costly> CostliestFrames()
         {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, Encoded(deep, "PNG", false))},
         {"RLE8 4096x2048 skips", bmp_writer::File(rle8, 4096, 2048, everyIndexThenSkip)},
         {"64-bit 2896x2896", bmp_writer::File(bmp_writer::Layout(40, 64), 2896, 2896, zeros)},
+        {"24-bit 1920x1080, no profile", Profiled(frame_sets::Art(1920, 1080, 1), false)},
+        {"24-bit 1920x1080, profile", Profiled(frame_sets::Art(1920, 1080, 1), true)},
     };
 }
 

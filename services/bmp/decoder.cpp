@@ -4,6 +4,7 @@
 #include "decoder.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 
 #include <algorithm>
@@ -709,16 +710,23 @@ private:
     std::size_t m_size;
 };
 
-} // namespace
-
-QImage Decode(Source& source)
+// Colours given in the file's own profile become sRGB, the screen's, once
+// here rather than on every paint.
+void ApplyProfile(Source& source, const Header& header, QImage& picture)
 {
-    const std::uint64_t fileSize = source.size();
-    std::uint8_t lead[kLeadBytes];
-    const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kLeadBytes));
-    Read(source, 0, lead, leadSize);
-    const Header header = ReadHeader(lead, leadSize, fileSize);
+    if (header.profileBytes == 0)
+        return;
+    QByteArray profile(static_cast<qsizetype>(header.profileBytes), '\0');
+    Read(source, header.profileOffset, reinterpret_cast<std::uint8_t*>(profile.data()), profile.size());
+    const QColorSpace colours = QColorSpace::fromIccProfile(profile);
+    if (!colours.isValid() || colours == QColorSpace(QColorSpace::SRgb))
+        return;
+    picture.setColorSpace(colours);
+    picture.convertToColorSpace(QColorSpace::SRgb);
+}
 
+QImage DecodeUnprofiled(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize)
+{
     if (QImage picture = PictureForStoredRows(header); !picture.isNull()) {
         const std::size_t stride = Stride(header);
         std::vector<iovec> rows(static_cast<std::size_t>(header.height));
@@ -737,6 +745,20 @@ QImage Decode(Source& source)
     if (header.embedded())
         CheckStream(pixels.data(), pixels.size(), header);
     return DecodePixels(header, pixels.data(), pixels.size());
+}
+
+} // namespace
+
+QImage Decode(Source& source)
+{
+    const std::uint64_t fileSize = source.size();
+    std::uint8_t lead[kLeadBytes];
+    const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kLeadBytes));
+    Read(source, 0, lead, leadSize);
+    const Header header = ReadHeader(lead, leadSize, fileSize);
+    QImage picture = DecodeUnprofiled(source, header, lead, leadSize);
+    ApplyProfile(source, header, picture);
+    return picture;
 }
 
 QImage Decode(const std::uint8_t* data, std::size_t size)

@@ -31,6 +31,10 @@ constexpr std::size_t kV5Header = kLargestInfoHeader;
 constexpr std::uint32_t kOs2HuffmanCode = 3;
 constexpr std::uint32_t kOs2Rle24Code = 4;
 
+// A Windows 5 header's colour space type that says an ICC profile is in
+// the file ("MBED"); a linked one ("LINK") names a file, never followed.
+constexpr std::uint32_t kEmbeddedProfile = 0x4d424544;
+
 // A palette index that the palette does not reach is drawn black.
 constexpr std::uint32_t kMissingColour = kOpaque;
 
@@ -237,6 +241,16 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
             Refuse("palette is missing");
     }
     header.pixelBytes = PixelBytes(header, imageSize, fileSize);
+    // The profile's place counts from the info header. One that is too
+    // large or does not lie in the file is left out; the pixels stand.
+    if (size == kV5Header && lead.u32(info + 56) == kEmbeddedProfile) {
+        const std::uint64_t offset = info + std::uint64_t(lead.u32(info + 112));
+        const std::uint64_t bytes = lead.u32(info + 116);
+        if (bytes > 0 && bytes <= kMaxProfileBytes && offset <= fileSize && bytes <= fileSize - offset) {
+            header.profileOffset = offset;
+            header.profileBytes = bytes;
+        }
+    }
     return header;
 }
 

@@ -38,6 +38,9 @@ inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
 // that are never read.
 inline constexpr std::uint64_t kMaxStreamBytesPerPixel = 2 * 8;
 inline constexpr std::uint64_t kMaxStreamMetadataBytes = 1ull << 20;
+// An embedded colour profile larger than this is not read: the largest
+// ICC profiles, with big lookup tables, stay well below.
+inline constexpr std::uint64_t kMaxProfileBytes = 4ull << 20;
 
 inline constexpr std::size_t kFileHeaderSize = 14;
 inline constexpr std::size_t kLargestInfoHeader = 124; // Windows 5
@@ -78,6 +81,10 @@ struct Header {
     // Where the pixel data starts and how many of its bytes to decode.
     std::uint64_t pixelOffset = 0;
     std::uint64_t pixelBytes = 0;
+    // An ICC profile embedded in the file, where its pixels' colours are
+    // given in; none where profileBytes is 0.
+    std::uint64_t profileOffset = 0;
+    std::uint64_t profileBytes = 0;
 
     // Palette indices, stored by the file itself, not in an embedded stream.
     bool indexed() const { return bitCount <= 8 && !embedded(); }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QTest>
 
@@ -294,6 +295,47 @@ private slots:
                     || onWhite != qRgb(red + 255 - alpha, green + 255 - alpha, blue + 255 - alpha);
             }
         QCOMPARE(wrong, 0);
+    }
+
+    // Colours given in an embedded ICC profile come out in sRGB; a linked
+    // profile names a file, which is never opened.
+    void appliesAnEmbeddedProfile_data()
+    {
+        QTest::addColumn<QByteArray>("colourSpaceType");
+        QTest::addColumn<int>("profileShift");
+        QTest::addColumn<QRgb>("shown");
+        QTest::newRow("embedded, red and green swapped") << QByteArray("DEBM") << 0 << kGreen;
+        QTest::newRow("linked, never followed") << QByteArray("KNIL") << 0 << kRed;
+        QTest::newRow("embedded past the end of the file, left out") << QByteArray("DEBM") << 1 << kRed;
+    }
+
+    void appliesAnEmbeddedProfile()
+    {
+        QFETCH(QByteArray, colourSpaceType);
+        QFETCH(int, profileShift);
+        QFETCH(QRgb, shown);
+        // sRGB's primaries, red's and green's swapped; D65 white.
+        const QColorSpace swapped(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
+                                  QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb);
+        const QByteArray profile = colourSpaceType == "KNIL" ? QByteArray("/etc/passwd") : swapped.iccProfile();
+        QVERIFY(!profile.isEmpty());
+        const BmpLayout layout = bmp_writer::Layout(124, 24);
+        QByteArray file = bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {kRed & 0xffffff}));
+        constexpr int kInfo = 14;
+        const qsizetype profileAt = file.size() - kInfo + profileShift;
+        file.replace(kInfo + 56, 4, colourSpaceType);
+        QByteArray fields;
+        Put(fields, static_cast<std::uint64_t>(profileAt), 4);
+        Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
+        file.replace(kInfo + 112, 8, fields);
+        file += profile;
+
+        const QImage decoded = Decode(file).convertToFormat(QImage::Format_RGB32);
+
+        const QRgb pixel = decoded.pixel(0, 0);
+        QVERIFY2(std::abs(qRed(pixel) - qRed(shown)) <= 1 && std::abs(qGreen(pixel) - qGreen(shown)) <= 1
+                     && std::abs(qBlue(pixel) - qBlue(shown)) <= 1,
+                 qPrintable(QString::number(pixel, 16)));
     }
 
     void paletteEdgeCases()
