@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,21 +89,24 @@ private:
     std::vector<std::uint8_t> m_table;
 };
 
-// 2- and 4-bit indices, unpacked to one byte each.
+// 2- and 4-bit indices, unpacked to one byte each: a byte at a time, its
+// indices from the high bits down, the last byte of a row perhaps in part.
+template <unsigned Bits>
 void UnpackIndices(const std::uint8_t* pixels, const Header& header, QImage& image)
 {
+    constexpr unsigned kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
     const std::size_t stride = Stride(header);
-    const unsigned bits = header.bitCount;
-    const unsigned mask = (1u << bits) - 1;
-    const unsigned perByte = 8 / bits;
-    const int width = static_cast<int>(header.width);
+    const auto width = static_cast<std::size_t>(header.width);
+    const std::size_t wholeBytes = width / kPerByte;
     for (std::int64_t row = 0; row < header.height; ++row) {
         const std::uint8_t* source = pixels + row * stride;
         std::uint8_t* out = Row<std::uint8_t>(image, header, row);
-        for (int x = 0; x < width; ++x) {
-            const unsigned shift = 8 - bits * (x % perByte + 1);
-            out[x] = static_cast<std::uint8_t>((source[x / perByte] >> shift) & mask);
-        }
+        for (std::size_t i = 0; i < wholeBytes; ++i, out += kPerByte)
+            for (unsigned k = 0; k < kPerByte; ++k)
+                out[k] = static_cast<std::uint8_t>(source[i] >> (8 - Bits * (k + 1)) & kMask);
+        for (unsigned k = 0; k < width % kPerByte; ++k)
+            out[k] = static_cast<std::uint8_t>(source[wholeBytes] >> (8 - Bits * (k + 1)) & kMask);
     }
 }
 
@@ -139,29 +143,65 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& imag
     const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
 
-    if (header.bitCount == 32 && masks[0] == 0x00ff0000 && masks[1] == 0x0000ff00 && masks[2] == 0xff
-        && masks[3] == 0) {
+    // The common layouts need no table: 32-bit pixels that are Qt's own,
+    // opaque or premultiplied in place.
+    const auto eachPixel = [&](auto&& convert) {
         for (std::int64_t row = 0; row < header.height; ++row) {
             const std::uint8_t* source = pixels + row * stride;
             std::uint32_t* out = Row(image, header, row);
-            for (int x = 0; x < width; ++x, source += 4)
-                out[x] = FromBgr(source);
+            for (int x = 0; x < width; ++x, source += 4) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, source, sizeof pixel);
+                out[x] = convert(pixel);
+            }
         }
+    };
+    constexpr std::array<std::uint32_t, 4> kXrgb{0x00ff0000, 0x0000ff00, 0x000000ff, 0};
+    constexpr std::array<std::uint32_t, 4> kArgb{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+    if (header.bitCount == 32 && masks == kXrgb) {
+        eachPixel([](std::uint32_t pixel) { return pixel | kOpaque; });
+        return;
+    }
+    if (header.bitCount == 32 && masks == kArgb) {
+        eachPixel([](std::uint32_t pixel) {
+            const std::uint32_t alpha = pixel >> 24;
+            return alpha == 0xff ? pixel : alpha == 0 ? 0 : Premultiplied(pixel);
+        });
         return;
     }
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
-    const std::size_t bytesPerPixel = header.bitCount / 8;
+    const auto colour = [&](std::uint32_t pixel) {
+        return alpha.present() ? Premultiplied(red(pixel), green(pixel), blue(pixel), alpha(pixel))
+                               : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+    };
+    if (header.bitCount == 16) {
+        // Every 16-bit value's colour worked out once, where the picture
+        // has more pixels than the table has entries.
+        constexpr std::size_t kValues = 1 << 16;
+        std::vector<std::uint32_t> table;
+        if (static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height) > kValues) {
+            table.resize(kValues);
+            for (std::uint32_t value = 0; value < kValues; ++value)
+                table[value] = colour(value);
+        }
+        for (std::int64_t row = 0; row < header.height; ++row) {
+            const std::uint8_t* source = pixels + row * stride;
+            std::uint32_t* out = Row(image, header, row);
+            for (int x = 0; x < width; ++x, source += 2) {
+                const std::uint32_t pixel = std::uint32_t(source[0] | source[1] << 8);
+                out[x] = table.empty() ? colour(pixel) : table[pixel];
+            }
+        }
+        return;
+    }
     for (std::int64_t row = 0; row < header.height; ++row) {
         const std::uint8_t* source = pixels + row * stride;
         std::uint32_t* out = Row(image, header, row);
-        for (int x = 0; x < width; ++x, source += bytesPerPixel) {
-            const std::uint32_t pixel = bytesPerPixel == 2
-                ? std::uint32_t(source[0] | source[1] << 8)
-                : std::uint32_t(source[0]) | std::uint32_t(source[1]) << 8 | std::uint32_t(source[2]) << 16
-                    | std::uint32_t(source[3]) << 24;
-            out[x] = alpha.present() ? Premultiplied(red(pixel), green(pixel), blue(pixel), alpha(pixel))
-                                     : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+        for (int x = 0; x < width; ++x, source += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source, sizeof pixel);
+            out[x] = colour(pixel);
         }
     }
 }
@@ -673,7 +713,10 @@ QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_
     if (header.indexed()) {
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
         image.setColorTable(ColourTable(header, header.bitCount));
-        UnpackIndices(pixels, header, image);
+        if (header.bitCount == 4)
+            UnpackIndices<4>(pixels, header, image);
+        else
+            UnpackIndices<2>(pixels, header, image);
         return image;
     }
     QImage image = NewPicture(header.width, header.height,
@@ -736,15 +779,17 @@ QImage DecodeUnprofiled(Source& source, const Header& header, const std::uint8_t
         source.read(header.pixelOffset, rows);
         return picture;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(header.pixelBytes));
+    // Every byte of it read over, so not zeroed first.
+    const auto size = static_cast<std::size_t>(header.pixelBytes);
+    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
     if (pixelEnd <= leadSize)
-        std::copy_n(lead + header.pixelOffset, pixels.size(), pixels.begin());
+        std::copy_n(lead + header.pixelOffset, size, pixels.get());
     else
-        Read(source, header.pixelOffset, pixels.data(), pixels.size());
+        Read(source, header.pixelOffset, pixels.get(), size);
     if (header.embedded())
-        CheckStream(pixels.data(), pixels.size(), header);
-    return DecodePixels(header, pixels.data(), pixels.size());
+        CheckStream(pixels.get(), size, header);
+    return DecodePixels(header, pixels.get(), size);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QTest>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -266,6 +268,44 @@ private slots:
 
         QCOMPARE(decoded.format(), seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         QCOMPARE(ShownOnWhite(decoded).pixel(0, 0), expected);
+    }
+
+    // Every 16-bit value, in a picture large enough to be decoded through
+    // a table of them, scaled as round(v * 255 / max) per channel.
+    void scalesEverySixteenBitValue_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QList<quint32>>("masks");
+        QTest::newRow("5-5-5, the default") << 0 << QList<quint32>{0x7c00, 0x03e0, 0x001f, 0};
+        QTest::newRow("5-6-5") << 3 << QList<quint32>{0xf800, 0x07e0, 0x001f, 0};
+    }
+
+    void scalesEverySixteenBitValue()
+    {
+        QFETCH(int, compression);
+        QFETCH(QList<quint32>, masks);
+        BmpLayout layout = bmp_writer::Layout(40, 16, static_cast<std::uint32_t>(compression), true);
+        std::copy(masks.begin(), masks.end(), layout.masks.begin());
+        constexpr int kWidth16 = 256, kHeight16 = 257;
+        std::vector<std::uint64_t> values;
+        for (int i = 0; i < kWidth16 * kHeight16; ++i)
+            values.push_back(static_cast<std::uint64_t>(i & 0xffff));
+
+        const QImage decoded =
+            Decode(bmp_writer::File(layout, kWidth16, kHeight16, bmp_writer::Rows(layout, kWidth16, kHeight16, values)));
+
+        const auto channel = [](std::uint32_t value, std::uint32_t mask) {
+            const int shift = std::countr_zero(mask);
+            const std::uint32_t max = mask >> shift;
+            return static_cast<int>(std::lround(double((value & mask) >> shift) * 255 / max));
+        };
+        int wrong = 0;
+        for (int i = 0; i < kWidth16 * kHeight16; ++i) {
+            const std::uint32_t value = static_cast<std::uint32_t>(i & 0xffff);
+            wrong += decoded.pixel(i % kWidth16, i / kWidth16)
+                != qRgb(channel(value, masks[0]), channel(value, masks[1]), channel(value, masks[2]));
+        }
+        QCOMPARE(wrong, 0);
     }
 
     // Every colour at every alpha: premultiplied as round(c * a / 255), and
