@@ -36,18 +36,6 @@ double MedianMs(const std::function<void()>& work)
     return timing::SortedTimesMs(kRuns, [&](int) { work(); })[kRuns / 2];
 }
 
-QByteArray Encoded(const QImage& image, const char* format, bool progressive)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.setQuality(95);
-    writer.write(image);
-    return bytes;
-}
-
 // Its last scan repeated up to the most scans a frame may have.
 QByteArray WithMostScans(QByteArray jpeg)
 {
@@ -85,91 +73,6 @@ QByteArray Profiled(const QImage& image, bool withProfile)
     return file + profile;
 }
 
-// One frame of every storage kind, from the same picture: its file, and
-// for a kind Qt's BMP reader cannot read, the file Qt's reader reads in
-// its place (an embedded stream on its own).
-struct Stored {
-    const char* name;
-    QByteArray file;
-    QByteArray forQt;
-};
-
-std::vector<std::uint64_t> Values(const QImage& art, const std::function<std::uint64_t(QRgb)>& store)
-{
-    std::vector<std::uint64_t> values;
-    for (int y = 0; y < art.height(); ++y)
-        for (int x = 0; x < art.width(); ++x)
-            values.push_back(store(art.pixel(x, y)));
-    return values;
-}
-
-QByteArray Uncompressed(const QImage& art, BmpLayout layout, const std::function<std::uint64_t(QRgb)>& store)
-{
-    return bmp_writer::File(layout, art.width(), art.height(),
-                            bmp_writer::Rows(layout, art.width(), art.height(), Values(art, store)));
-}
-
-BmpLayout Paletted(int bits, std::uint32_t compression = 0)
-{
-    BmpLayout layout = bmp_writer::Layout(40, bits, compression);
-    for (int i = 0; i < (1 << bits); ++i)
-        layout.palette.push_back(qRgb(i * 255 >> (bits > 1 ? bits - 1 : 0) & 0xff, (i * 37) & 0xff, 255 - i));
-    return layout;
-}
-
-// Runs of one index across each row, as a cartoon's frame would have.
-QByteArray RunLength4(const QImage& art)
-{
-    QByteArray data;
-    for (int row = art.height() - 1; row >= 0; --row) {
-        for (int x = 0; x < art.width();) {
-            const int run = std::min(art.width() - x, 30 + (row + x) % 120);
-            const int index = qGray(art.pixel(x, row)) >> 4;
-            data.append(static_cast<char>(run));
-            data.append(static_cast<char>(index << 4 | index));
-            x += run;
-        }
-        data.append('\0').append('\0');
-    }
-    data.append('\0').append('\1');
-    return bmp_writer::File(Paletted(4, 2), art.width(), art.height(), data);
-}
-
-std::vector<Stored> EveryStorageKind(int width, int height)
-{
-    const QImage art = frame_sets::Art(width, height, 1);
-    const auto rgb = [](QRgb c) { return std::uint64_t(c & 0xffffff); };
-    BmpLayout rgb565 = bmp_writer::Layout(40, 16, 3);
-    rgb565.masks = {0xf800, 0x07e0, 0x001f, 0};
-    BmpLayout argb = bmp_writer::Layout(124, 32, 3);
-    argb.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
-    const QByteArray png = Encoded(art, "PNG", false);
-    const QByteArray jpeg = Encoded(art, "JPEG", false);
-    std::vector<Stored> kinds = {
-        {"1-bit", Uncompressed(art, Paletted(1), [](QRgb c) { return std::uint64_t(qGray(c) >> 7); }), {}},
-        {"4-bit", Uncompressed(art, Paletted(4), [](QRgb c) { return std::uint64_t(qGray(c) >> 4); }), {}},
-        {"8-bit", Uncompressed(art, Paletted(8), [](QRgb c) { return std::uint64_t(qGray(c)); }), {}},
-        {"RLE4", RunLength4(art), {}},
-        {"RLE8", frame_sets::RunLengthFrame(width, height, 1), {}},
-        {"16-bit 5-5-5", Uncompressed(art, bmp_writer::Layout(40, 16), [](QRgb c) {
-             return std::uint64_t((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3);
-         }), {}},
-        {"16-bit 5-6-5", Uncompressed(art, rgb565, [](QRgb c) {
-             return std::uint64_t((qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3);
-         }), {}},
-        {"24-bit", Uncompressed(art, bmp_writer::Layout(40, 24), rgb), {}},
-        {"32-bit", Uncompressed(art, bmp_writer::Layout(40, 32), rgb), {}},
-        {"32-bit 8-8-8-8 alpha", Uncompressed(art, argb, [](QRgb c) { return std::uint64_t(c & 0xffffff) | 0xc0000000u; }), {}},
-        {"64-bit", Uncompressed(art, bmp_writer::Layout(40, 64), [](QRgb c) {
-             return std::uint64_t(0x2000) << 48 | std::uint64_t(qRed(c) << 5) << 32 | std::uint64_t(qGreen(c) << 5) << 16
-                 | std::uint64_t(qBlue(c) << 5);
-         }), QByteArray()},
-        {"PNG", bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height, png), png},
-        {"JPEG", bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, jpeg), jpeg},
-    };
-    return kinds;
-}
-
 struct Costly {
     const char* name;
     QByteArray file;
@@ -188,9 +91,9 @@ std::vector<Costly> CostliestFrames()
     QByteArray zeros(2896 * 8 * 2896, '\0');
     return {
         {"JPEG 4096x2048, most scans",
-         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, WithMostScans(Encoded(wide, "JPEG", true)))},
-        {"PNG 4096x2048", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2048, Encoded(wide, "PNG", false))},
-        {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, Encoded(deep, "PNG", false))},
+         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, WithMostScans(frame_sets::Encoded(wide, "JPEG", true)))},
+        {"PNG 4096x2048", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2048, frame_sets::Encoded(wide, "PNG", false))},
+        {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, frame_sets::Encoded(deep, "PNG", false))},
         {"RLE8 4096x2048 skips", bmp_writer::File(rle8, 4096, 2048, everyIndexThenSkip)},
         {"64-bit 2896x2896", bmp_writer::File(bmp_writer::Layout(40, 64), 2896, 2896, zeros)},
         {"24-bit 1920x1080, no profile", Profiled(frame_sets::Art(1920, 1080, 1), false)},
@@ -224,7 +127,8 @@ int main(int argc, char* argv[])
 
     std::printf("\n%-28s %10s %10s %10s %8s\n", "every storage kind", "floor ms", "ours ms", "Qt ms", "Qt/ours");
     for (const QSize size : {QSize(130, 130), QSize(1920, 1080)}) {
-        for (const Stored& kind : EveryStorageKind(size.width(), size.height())) {
+        for (std::size_t index = 0; index < std::size(frame_sets::kStorageKinds); ++index) {
+            const frame_sets::Stored kind = frame_sets::StorageFrame(index, size.width(), size.height(), 1);
             const QString ours = folder.filePath("ours.bmp"), theirs = folder.filePath("theirs");
             QFile oursFile(ours), theirsFile(theirs);
             const QByteArray& forQt = kind.forQt.isEmpty() ? kind.file : kind.forQt;
@@ -240,7 +144,8 @@ int main(int argc, char* argv[])
                 QImageReader reader(theirs);
                 qtReads = !reader.read().isNull();
             });
-            const QString name = QString("%1 %2x%3").arg(kind.name).arg(size.width()).arg(size.height());
+            const QString name =
+                QString("%1 %2x%3").arg(frame_sets::kStorageKinds[index]).arg(size.width()).arg(size.height());
             if (qtReads)
                 std::printf("%-28s %10.3f %10.3f %10.3f %8.2f\n", qPrintable(name), floor, time, qt, qt / time);
             else

@@ -3,10 +3,16 @@
 
 #pragma once
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QImageWriter>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 #include "tests/support/bmp_writer.h"
 
@@ -60,6 +66,127 @@ inline QByteArray RunLengthFrame(int width, int height, int frame)
     data.append('\0');
     data.append('\1');
     return bmp_writer::File(layout, width, height, data);
+}
+
+inline QByteArray Encoded(const QImage& image, const char* format, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.setQuality(95);
+    writer.write(image);
+    return bytes;
+}
+
+// One frame of every storage kind, from the same picture: its file, and
+// for an embedded stream, the stream on its own, which Qt's reader reads
+// in its place.
+struct Stored {
+    QByteArray file;
+    QByteArray forQt;
+};
+
+inline const char* const kStorageKinds[] = {
+    "1-bit",  "4-bit",  "8-bit",  "RLE4",   "RLE8", "16-bit 5-5-5", "16-bit 5-6-5", "24-bit", "32-bit",
+    "32-bit 8-8-8-8 alpha", "64-bit", "PNG", "JPEG",
+};
+
+inline std::vector<std::uint64_t> Values(const QImage& art, const std::function<std::uint64_t(QRgb)>& store)
+{
+    std::vector<std::uint64_t> values;
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            values.push_back(store(art.pixel(x, y)));
+    return values;
+}
+
+inline QByteArray Uncompressed(const QImage& art, BmpLayout layout, const std::function<std::uint64_t(QRgb)>& store)
+{
+    return bmp_writer::File(layout, art.width(), art.height(),
+                            bmp_writer::Rows(layout, art.width(), art.height(), Values(art, store)));
+}
+
+inline BmpLayout Paletted(int bits, std::uint32_t compression = 0)
+{
+    BmpLayout layout = bmp_writer::Layout(40, bits, compression);
+    for (int i = 0; i < (1 << bits); ++i)
+        layout.palette.push_back(qRgb(i * 255 >> (bits > 1 ? bits - 1 : 0) & 0xff, (i * 37) & 0xff, 255 - i));
+    return layout;
+}
+
+// Runs of one index across each row, as a cartoon's frame would have.
+inline QByteArray RunLength4(const QImage& art)
+{
+    QByteArray data;
+    for (int row = art.height() - 1; row >= 0; --row) {
+        for (int x = 0; x < art.width();) {
+            const int run = std::min(art.width() - x, 30 + (row + x) % 120);
+            const int index = qGray(art.pixel(x, row)) >> 4;
+            data.append(static_cast<char>(run));
+            data.append(static_cast<char>(index << 4 | index));
+            x += run;
+        }
+        data.append('\0').append('\0');
+    }
+    data.append('\0').append('\1');
+    return bmp_writer::File(Paletted(4, 2), art.width(), art.height(), data);
+}
+
+// Frame `frame` of kStorageKinds[kind].
+inline Stored StorageFrame(std::size_t kind, int width, int height, int frame)
+{
+    const QImage art = Art(width, height, frame);
+    const auto rgb = [](QRgb c) { return std::uint64_t(c & 0xffffff); };
+    switch (kind) {
+    case 0:
+        return {Uncompressed(art, Paletted(1), [](QRgb c) { return std::uint64_t(qGray(c) >> 7); }), {}};
+    case 1:
+        return {Uncompressed(art, Paletted(4), [](QRgb c) { return std::uint64_t(qGray(c) >> 4); }), {}};
+    case 2:
+        return {Uncompressed(art, Paletted(8), [](QRgb c) { return std::uint64_t(qGray(c)); }), {}};
+    case 3:
+        return {RunLength4(art), {}};
+    case 4:
+        return {RunLengthFrame(width, height, frame), {}};
+    case 5:
+        return {Uncompressed(art, bmp_writer::Layout(40, 16), [](QRgb c) {
+                    return std::uint64_t((qRed(c) >> 3) << 10 | (qGreen(c) >> 3) << 5 | qBlue(c) >> 3);
+                }),
+                {}};
+    case 6: {
+        BmpLayout rgb565 = bmp_writer::Layout(40, 16, 3);
+        rgb565.masks = {0xf800, 0x07e0, 0x001f, 0};
+        return {Uncompressed(art, rgb565, [](QRgb c) {
+                    return std::uint64_t((qRed(c) >> 3) << 11 | (qGreen(c) >> 2) << 5 | qBlue(c) >> 3);
+                }),
+                {}};
+    }
+    case 7:
+        return {Uncompressed(art, bmp_writer::Layout(40, 24), rgb), {}};
+    case 8:
+        return {Uncompressed(art, bmp_writer::Layout(40, 32), rgb), {}};
+    case 9: {
+        BmpLayout argb = bmp_writer::Layout(124, 32, 3);
+        argb.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        return {Uncompressed(art, argb, [](QRgb c) { return std::uint64_t(c & 0xffffff) | 0xc0000000u; }), {}};
+    }
+    case 10:
+        return {Uncompressed(art, bmp_writer::Layout(40, 64), [](QRgb c) {
+                    return std::uint64_t(0x2000) << 48 | std::uint64_t(qRed(c) << 5) << 32
+                        | std::uint64_t(qGreen(c) << 5) << 16 | std::uint64_t(qBlue(c) << 5);
+                }),
+                {}};
+    case 11: {
+        const QByteArray png = Encoded(art, "PNG", false);
+        return {bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height, png), png};
+    }
+    default: {
+        const QByteArray jpeg = Encoded(art, "JPEG", false);
+        return {bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, jpeg), jpeg};
+    }
+    }
 }
 
 // Writes frames Pic1001.bmp .. Pic(1000 + count).bmp of one kind.

@@ -2,19 +2,58 @@
 // SPDX-License-Identifier: MIT
 
 // Writes the 40 frames of one benchmark frame kind into a folder and
-// prints the kind's name. Usage: make_bench_frames KIND FOLDER, KIND 0, 1
-// or 2 as bench_decode lists them.
+// prints the kind's name.
+// Usage: make_bench_frames KIND FOLDER, KIND 0, 1 or 2 as bench_decode
+//        lists them;
+//        make_bench_frames storage INDEX WIDTH HEIGHT FOLDER QT_FOLDER, for
+//        storage kind INDEX (0 to one less than make_bench_frames storage
+//        prints), QT_FOLDER getting what Qt's reader reads in its place.
+
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "animation/animation.h"
 #include "bench/frame_sets.h"
+
+namespace {
+
+constexpr int kFrames = 40;
+
+bool Save(const QString& folder, int frame, const QByteArray& bytes)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + '/' + QString::fromStdString(animation::FrameFileName(animation::kFirstFrame + frame - 1)));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    constexpr int kFrames = 40;
+    if (argc == 2 && std::strcmp(argv[1], "storage") == 0) {
+        std::printf("%zu\n", std::size(frame_sets::kStorageKinds));
+        return 0;
+    }
+    if (argc == 7 && std::strcmp(argv[1], "storage") == 0) {
+        const auto index = static_cast<std::size_t>(std::atoi(argv[2]));
+        const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+        if (index >= std::size(frame_sets::kStorageKinds) || width <= 0 || height <= 0)
+            return 2;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            const frame_sets::Stored stored = frame_sets::StorageFrame(index, width, height, frame);
+            if (!Save(QString::fromLocal8Bit(argv[5]), frame, stored.file)
+                || !Save(QString::fromLocal8Bit(argv[6]), frame, stored.forQt.isEmpty() ? stored.file : stored.forQt))
+                return 1;
+        }
+        std::printf("%s %dx%d\n", frame_sets::kStorageKinds[index], width, height);
+        return 0;
+    }
     if (argc != 3 || std::atoi(argv[1]) < 0 || std::atoi(argv[1]) > 2) {
-        std::fprintf(stderr, "usage: make_bench_frames 0|1|2 FOLDER\n");
+        std::fprintf(stderr, "usage: make_bench_frames 0|1|2 FOLDER\n"
+                             "       make_bench_frames storage [INDEX WIDTH HEIGHT FOLDER QT_FOLDER]\n");
         return 2;
     }
     const frame_sets::Kind& kind = frame_sets::kKinds[std::atoi(argv[1])];
