@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// Qt's own floor for the whole program: a window of the same size that
-// repaints one constant picture every 80 ms and reads nothing after its
-// first frame. What it costs, the toolkit costs; bench_program measures it
-// as it measures tivrane.
+// Qt's own figures for the whole program, built twice. qt_floor: a window
+// of the same size that repaints one constant picture every 80 ms and
+// reads nothing after its first frame; what it costs, the toolkit costs.
+// qt_reader (TIVRANE_READ_EVERY_TICK): a plain Qt program that plays what
+// Tivrane plays, reading each frame on every tick with Qt's own reader.
+// bench_program measures both as it measures tivrane.
 
 #include <QApplication>
 #include <QImage>
@@ -12,15 +14,28 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "animation/animation.h"
+
 namespace {
 
-class ConstantPicture : public QWidget {
+#ifdef TIVRANE_READ_EVERY_TICK
+constexpr bool kReadsEveryTick = true;
+#else
+constexpr bool kReadsEveryTick = false;
+#endif
+
+QImage Frame(int number)
+{
+    return QImage(QString::fromStdString(animation::FrameFileName(number)));
+}
+
+class QtWindow : public QWidget {
 public:
-    explicit ConstantPicture(QImage picture)
-        : m_picture(std::move(picture))
+    QtWindow()
+        : m_picture(Frame(animation::kFirstFrame))
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        connect(&m_timer, &QTimer::timeout, this, [this] { repaint(); });
+        connect(&m_timer, &QTimer::timeout, this, &QtWindow::tick);
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.start(80);
     }
@@ -34,8 +49,18 @@ protected:
     }
 
 private:
+    void tick()
+    {
+        if (kReadsEveryTick) {
+            m_frame = m_frame >= animation::kLastFrame ? animation::kLoopStart : m_frame + 1;
+            m_picture = Frame(m_frame);
+        }
+        repaint();
+    }
+
     QImage m_picture;
     QTimer m_timer;
+    int m_frame = animation::kFirstFrame - 1;
 };
 
 } // namespace
@@ -43,8 +68,8 @@ private:
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    ConstantPicture window(QImage("Pic1001.bmp"));
-    window.setWindowTitle("Qt floor");
+    QtWindow window;
+    window.setWindowTitle(kReadsEveryTick ? "Qt reader" : "Qt floor");
     window.setGeometry(4, 22, 137, 132);
     window.show();
     return QApplication::exec();

@@ -157,11 +157,12 @@ void WriteToStandardError(std::string_view text)
 
 std::unique_ptr<QMessageBox> ErrorBox(PictureWindow* window, const std::string& message)
 {
+    QWidget* const parent = window ? &window->widget() : nullptr;
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
-                                             window ? window->windowTitle() : QApplication::applicationName(),
-                                             QString::fromStdString(message), QMessageBox::Ok, window);
-    if (window)
-        box->setInformativeText(window->accessibleDescription());
+                                             parent ? parent->windowTitle() : QApplication::applicationName(),
+                                             QString::fromStdString(message), QMessageBox::Ok, parent);
+    if (parent)
+        box->setInformativeText(parent->accessibleDescription());
     // setTextFormat reaches only the message's own label; every label,
     // the informative one too, must take its text as it stands.
     for (QLabel* label : box->findChildren<QLabel*>())

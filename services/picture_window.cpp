@@ -24,66 +24,57 @@ Qt::WindowStates QtWindowState(WindowState state)
 } // namespace
 
 PictureWindow::PictureWindow(const WindowDefinition& definition)
-    : m_background(definition.backgroundColour.red, definition.backgroundColour.green,
-                   definition.backgroundColour.blue)
-    , m_openingPosition(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop))
-    , m_outerSize(kUnset, kUnset)
+    : m_widget(QColor(definition.backgroundColour.red, definition.backgroundColour.green,
+                      definition.backgroundColour.blue),
+               QPoint(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop)))
     , m_onTick(definition.timer.onTick)
 {
-    setWindowTitle(QString::fromStdString(definition.caption));
+    m_widget.setWindowTitle(QString::fromStdString(definition.caption));
     // A screen reader would find a nameless, undescribed filler otherwise.
-    setAccessibleName(windowTitle() + " animation");
-    setAccessibleDescription(QString::fromStdString(definition.description));
-    setGeometry(QRect(m_openingPosition,
-                      QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));
-    setWindowState(QtWindowState(definition.windowState));
-    // Every pixel of the client area is ours to paint. Qt paints it into
-    // the window's backing store and shows the screen from there, so that
-    // store is the backing image the definition asks for.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_PaintOnScreen, !definition.backingImage);
+    m_widget.setAccessibleName(m_widget.windowTitle() + " animation");
+    m_widget.setAccessibleDescription(QString::fromStdString(definition.description));
+    m_widget.setGeometry(QRect(QPoint(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop)),
+                               QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));
+    m_widget.setWindowState(QtWindowState(definition.windowState));
+    m_widget.setAttribute(Qt::WA_PaintOnScreen, !definition.backingImage);
 
-    m_timer.setParent(this);
+    m_timer.setParent(&m_widget);
     m_timer.setObjectName(QString::fromUtf8(definition.timer.name.data(), static_cast<qsizetype>(definition.timer.name.size())));
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(definition.timer.interval);
-    connect(&m_timer, &QTimer::timeout, this, &PictureWindow::onTick);
+    QObject::connect(&m_timer, &QTimer::timeout, &m_widget, [this] { onTick(); });
     if (definition.timer.enabled)
         m_timer.start();
 }
 
 void PictureWindow::SetWindowState(WindowState state)
 {
-    setWindowState(QtWindowState(state));
+    m_widget.setWindowState(QtWindowState(state));
 }
 
 void PictureWindow::SetWidth(Twips outerWidth)
 {
-    m_outerSize.setWidth(PixelsFromTwips(outerWidth));
-    resize(clientSizeForOuterSize());
+    m_widget.setOuterWidth(PixelsFromTwips(outerWidth));
 }
 
 void PictureWindow::SetHeight(Twips outerHeight)
 {
-    m_outerSize.setHeight(PixelsFromTwips(outerHeight));
-    resize(clientSizeForOuterSize());
+    m_widget.setOuterHeight(PixelsFromTwips(outerHeight));
 }
 
 void PictureWindow::Show()
 {
-    show();
+    m_widget.show();
 }
 
-// No paint here: the screen follows at the next paint or Refresh.
 void PictureWindow::SetPicture(Picture picture)
 {
-    m_picture = std::move(picture);
+    m_widget.setPicture(std::move(picture));
 }
 
 void PictureWindow::Refresh()
 {
-    repaint();
+    m_widget.repaint();
 }
 
 void PictureWindow::stopTimer()
@@ -96,7 +87,31 @@ void PictureWindow::onTick()
     RunEndingOnError(m_onTick);
 }
 
-QSize PictureWindow::clientSizeForOuterSize() const
+PictureWidget::PictureWidget(QColor background, QPoint openingPosition)
+    : m_background(background)
+    , m_openingPosition(openingPosition)
+    , m_outerSize(kUnset, kUnset)
+{
+    // Every pixel of the client area is ours to paint. Qt paints it into
+    // the window's backing store and shows the screen from there, so that
+    // store is the backing image the definition asks for.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void PictureWidget::setOuterWidth(int pixels)
+{
+    m_outerSize.setWidth(pixels);
+    resize(clientSizeForOuterSize());
+}
+
+void PictureWidget::setOuterHeight(int pixels)
+{
+    m_outerSize.setHeight(pixels);
+    resize(clientSizeForOuterSize());
+}
+
+QSize PictureWidget::clientSizeForOuterSize() const
 {
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int width = m_outerSize.width() == kUnset ? this->width()
@@ -110,12 +125,12 @@ QSize PictureWindow::clientSizeForOuterSize() const
 // at: while the window manager maps the window, Qt may hold its place as
 // 0,0 for a moment, and a resize from there would move it. After that the
 // window's size and place are the user's.
-void PictureWindow::fitToFrame()
+void PictureWidget::fitToFrame()
 {
     setGeometry(QRect(m_openingPosition, clientSizeForOuterSize()));
 }
 
-bool PictureWindow::event(QEvent* event)
+bool PictureWidget::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     if (m_fittedToFrame)
@@ -129,12 +144,12 @@ bool PictureWindow::event(QEvent* event)
         && frame.bottom() >= 0;
     if (known) {
         m_fittedToFrame = true;
-        QMetaObject::invokeMethod(this, &PictureWindow::fitToFrame, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &PictureWidget::fitToFrame, Qt::QueuedConnection);
     }
     return handled;
 }
 
-void PictureWindow::paintEvent(QPaintEvent* event)
+void PictureWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);

@@ -14,10 +14,37 @@
 
 namespace services {
 
-// A top-level window made from its definition: it shows one picture at the
-// top-left of its client area over its background colour, and runs the
-// definition's timer from the moment it is made.
-class PictureWindow : public QWidget, public Window {
+// Qt's side of the window: a top-level widget that paints one picture at
+// the top-left of its client area over its background colour, and fits
+// itself to an outer size once the window manager's frame is known.
+class PictureWidget : public QWidget {
+public:
+    PictureWidget(QColor background, QPoint openingPosition);
+
+    void setOuterWidth(int pixels);
+    void setOuterHeight(int pixels);
+    // No paint here: the screen follows at the next paint or repaint.
+    void setPicture(Picture picture) { m_picture = std::move(picture); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSize clientSizeForOuterSize() const;
+    void fitToFrame();
+
+    QColor m_background;
+    Picture m_picture;
+    QPoint m_openingPosition;
+    QSize m_outerSize; // frame and caption included, in pixels
+    bool m_fittedToFrame = false;
+};
+
+// The window the animation works on, made from its definition: its
+// widget, and the definition's timer, running from the moment it is made.
+// Our operations here, Qt's on the widget, so no name stands for both.
+class PictureWindow final : public Window {
 public:
     explicit PictureWindow(const WindowDefinition& definition);
 
@@ -29,22 +56,13 @@ public:
     void Refresh() override;
 
     void stopTimer();
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    QWidget& widget() { return m_widget; }
 
 private:
     void onTick();
-    QSize clientSizeForOuterSize() const;
-    void fitToFrame();
 
-    QColor m_background;
-    Picture m_picture;
-    QPoint m_openingPosition;
-    QSize m_outerSize; // frame and caption included, in pixels
-    bool m_fittedToFrame = false;
-    QTimer m_timer;
+    PictureWidget m_widget;
+    QTimer m_timer; // a child of the widget, named as its definition says
     void (*m_onTick)();
 };
 

@@ -64,17 +64,17 @@ private slots:
     {
         PictureWindow window(MainWindowCounting());
 
-        QVERIFY(!window.isVisible());
-        QCOMPARE(window.windowTitle(), QString("Tivrane"));
-        QCOMPARE(window.windowState(), Qt::WindowMaximized);
-        const auto* timer = window.findChild<QTimer*>("Timer1");
+        QVERIFY(!window.widget().isVisible());
+        QCOMPARE(window.widget().windowTitle(), QString("Tivrane"));
+        QCOMPARE(window.widget().windowState(), Qt::WindowMaximized);
+        const auto* timer = window.widget().findChild<QTimer*>("Timer1");
         QVERIFY(timer);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->intervalAsDuration(), std::chrono::milliseconds(80));
         // A coarse timer may fire 5 % early or late.
         QCOMPARE(timer->timerType(), Qt::PreciseTimer);
         QTRY_VERIFY(ticks >= 2);
-        QVERIFY(!window.isVisible());
+        QVERIFY(!window.widget().isVisible());
     }
 
     // As a screen reader finds it.
@@ -82,7 +82,7 @@ private slots:
     {
         PictureWindow window(MainWindowCounting());
 
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window.widget());
 
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), QString("Tivrane animation"));
@@ -95,10 +95,10 @@ private slots:
         PictureWindow window(MainWindowCounting());
 
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
 
-        QCOMPARE(window.windowState(), Qt::WindowNoState);
-        QTRY_COMPARE(window.frameGeometry().size(), QSize(139, 157));
+        QCOMPARE(window.widget().windowState(), Qt::WindowNoState);
+        QTRY_COMPARE(window.widget().frameGeometry().size(), QSize(139, 157));
     }
 
     void showsThePictureAtTopLeftOverItsBackground_data()
@@ -120,14 +120,14 @@ private slots:
         QFETCH(QColor, shown);
         PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.resize(200, 180);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
+        window.widget().resize(200, 180);
         const QSize size(30, 20);
 
         window.SetPicture(Filled(size, colour, format));
         window.Refresh();
 
-        const QImage screen = OnScreen(window);
+        const QImage screen = OnScreen(window.widget());
         QCOMPARE(screen.size(), QSize(200, 180));
         QCOMPARE(screen.pixelColor(0, 0), shown);
         QCOMPARE(screen.pixelColor(size.width() - 1, size.height() - 1), shown);
@@ -145,29 +145,29 @@ private slots:
         const QByteArray file = bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {0x98e50000}));
         PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
 
         window.SetPicture(std::make_shared<const QImage>(
             bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()))));
         window.Refresh();
 
-        QCOMPARE(OnScreen(window).pixelColor(0, 0), QColor(240, 103, 103));
+        QCOMPARE(OnScreen(window.widget()).pixelColor(0, 0), QColor(240, 103, 103));
     }
 
     void refreshPaintsAtOnceAndANewPictureReplacesTheOld()
     {
         PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
         Picture first = Filled(QSize(10, 10), Qt::blue);
         window.SetPicture(first);
         window.Refresh();
 
         window.SetPicture(Filled(QSize(5, 5), Qt::green));
-        QCOMPARE(OnScreen(window).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(OnScreen(window.widget()).pixelColor(0, 0), QColor(Qt::blue));
         window.Refresh();
 
-        const QImage screen = OnScreen(window);
+        const QImage screen = OnScreen(window.widget());
         QCOMPARE(screen.pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(screen.pixelColor(7, 7), QColor(Qt::white));
         QCOMPARE(first.use_count(), 1);
