@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// The tick path in process, on Qt's offscreen platform: OpenPicture,
-// SetPicture and Refresh for each frame, median and 99th percentile over
+// The tick path in process, on Qt's offscreen platform, in the program's
+// own window: OpenPicture, SetPicture and Refresh for each frame, median and 99th percentile over
 // 1,000 ticks, beside the floor for the same files (open, read, close and
 // copy their bytes).
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,16 +16,14 @@
 
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
-#include "services/picture_window.h"
+#include "animation/animation.h"
+#include "services/program.h"
 #include "services/services.h"
-#include "window/main_window.h"
 
 namespace {
 
 constexpr int kTicks = 1000;
 constexpr int kFrames = 40;
-
-void NoTick() {}
 
 struct Figures {
     double median;
@@ -41,26 +40,26 @@ Figures Measure(const std::function<void(int)>& tick)
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    services::Program program(argc, argv);
     QTemporaryDir folder;
-    services::WindowDefinition definition = window::MainWindowDefinition;
-    definition.timer.enabled = false;
-    definition.timer.onTick = NoTick;
+    std::vector<QString> subfolders;
+    for (std::size_t kind = 0; kind < std::size(frame_sets::kKinds); ++kind) {
+        subfolders.push_back(folder.filePath(QString::number(kind)));
+        if (!frame_sets::Write(frame_sets::kKinds[kind], subfolders.back(), kFrames))
+            return 1;
+    }
+    // The program's own window, opened as the program opens it; its timer
+    // runs, but no event loop hands it a tick while the figures are taken.
+    QDir::setCurrent(subfolders.front());
+    animation::StartUp();
+    QCoreApplication::processEvents();
+    services::Window& window = services::MainWindow();
 
     std::printf("%-22s %12s %12s %12s %12s\n", "frame", "tick med ms", "tick p99 ms", "floor med", "floor p99");
     for (std::size_t kind = 0; kind < std::size(frame_sets::kKinds); ++kind) {
-        const QString subfolder = folder.filePath(QString::number(kind));
-        if (!frame_sets::Write(frame_sets::kKinds[kind], subfolder, kFrames))
-            return 1;
-        const auto name = [&](int i) { return subfolder + QString("/Pic%1.bmp").arg(1001 + i % kFrames); };
-
-        services::PictureWindow window(definition);
-        window.SetWindowState(services::WindowState::Normal);
-        window.SetWidth(2085);
-        window.SetHeight(2355);
-        window.Show();
-        application.processEvents();
-
+        const auto name = [&](int i) {
+            return subfolders[kind] + '/' + QString::fromStdString(animation::FrameFileName(animation::kFirstFrame + i % kFrames));
+        };
         const Figures tick = Measure([&](int i) {
             window.SetPicture(services::OpenPicture(name(i).toStdString()));
             window.Refresh();
