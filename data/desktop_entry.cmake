@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 # Run at install time: writes the desktop entry for the prefix installed
-# into, with Exec and Path quoted and escaped as the Desktop Entry
-# Specification asks, whatever characters the prefix holds.
+# into, with Exec and Path quoted and escaped as freedesktop.org's desktop
+# entry format asks, whatever characters the prefix holds.
 # In: ENTRY_IN, ENTRY_OUT, EXEC_PATH, DEMO_PATH.
 
 # The escapes of a string value: \\, \n, \t, \r, and \s for a leading space.
