@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-#include "services.h"
+#include "services/services.h"
 
 #include <QImage>
 
@@ -11,14 +11,13 @@
 #include <climits>
 #include <new>
 #include <span>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "bmp/decoder.h"
+#include "services/bmp/decoder.h"
 
 namespace services {
 

@@ -3,24 +3,16 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QTest>
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "animation/animation.h"
 #include "services/fatal_error.h"
-#include "tests/support/standard_error.h"
-#include "services/picture_window.h"
 #include "services/program.h"
-#include "window/main_window.h"
+#include "services/services.h"
+#include "tests/support/standard_error.h"
 
 namespace {
 
