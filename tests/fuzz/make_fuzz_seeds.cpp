@@ -4,6 +4,8 @@
 // Writes the decoder's test fixtures into a folder, to seed the fuzzer.
 
 #include <QBuffer>
+#include <QColorSpace>
+#include <QImageWriter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -64,6 +66,20 @@ int main(int argc, char* argv[])
     rle("rle4", 40, 4, 2, "04010000000312300000023300020101" "0001");
     rle("rle24", 64, 24, 4, "010000ff0003ff000000ff000000ff000001");
 
+    // A Windows 5 header with an embedded colour profile after the pixels.
+    {
+        const BmpLayout layout = bmp_writer::Layout(124, 24);
+        QByteArray file = bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, indices));
+        const QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+        constexpr int kInfo = 14;
+        QByteArray fields;
+        bmp_writer::Put(fields, static_cast<std::uint64_t>(file.size() - kInfo), 4);
+        bmp_writer::Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
+        file.replace(kInfo + 56, 4, "DEBM");
+        file.replace(kInfo + 112, 8, fields);
+        Write(folder, "profiled", file + profile);
+    }
+
     QImage picture(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -76,6 +92,15 @@ int main(int argc, char* argv[])
         picture.save(&buffer, format);
         Write(folder, QString("embedded-%1").arg(format).toLower(),
               bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, stream));
+    }
+    {
+        QByteArray stream;
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "JPEG");
+        writer.setProgressiveScanWrite(true);
+        writer.write(picture);
+        Write(folder, "embedded-progressive-jpeg", bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, stream));
     }
     return 0;
 }
