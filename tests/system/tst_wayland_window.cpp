@@ -30,13 +30,21 @@ QImage Screenshot()
     return taken.isEmpty() ? QImage() : QImage(folder.filePath(taken.first())).convertToFormat(QImage::Format_RGB32);
 }
 
-// Where the test pattern's top-left pixel is on the screen: the first
-// place where a block of it, as large as the client area surely shows,
-// stands whole. (-1, -1) where it is nowhere.
+// A first frame smaller than the client area, so that white shows around
+// it; the client area surely shows 120 x 120 pixels.
+constexpr int kPatternSide = 60;
+
+QImage SmallPattern()
+{
+    return TestPattern().copy(0, 0, kPatternSide, kPatternSide);
+}
+
+// Where the small pattern's top-left pixel is on the screen: the first
+// place where it stands whole. (-1, -1) where it is nowhere.
 QPoint FindPattern(const QImage& screen)
 {
-    const QImage pattern = TestPattern();
-    constexpr int kShown = 120;
+    const QImage pattern = SmallPattern();
+    constexpr int kShown = kPatternSide;
     for (int y = 0; y + kShown <= screen.height(); ++y)
         for (int x = 0; x + kShown <= screen.width(); ++x) {
             if (screen.pixel(x, y) != pattern.pixel(0, 0) || screen.pixel(x + 1, y) != pattern.pixel(1, 0)
@@ -80,7 +88,7 @@ private slots:
         // come again however late a screenshot is.
         QTemporaryDir folder;
         for (int frame = 1001; frame <= 1030; ++frame)
-            QVERIFY(TestPattern().save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"));
+            QVERIFY(SmallPattern().save(folder.filePath(QString("Pic%1.bmp").arg(frame)), "BMP"));
         QVERIFY(WriteFrames(folder, 1031, 1040));
         ProgramProcess tivrane = StartIn(folder.path());
         QString protocol;
@@ -93,11 +101,19 @@ private slots:
                                      && said().contains(R"(.set_title("Tivrane"))"),
                                  kWaitMs);
         QPoint origin(-1, -1);
-        QTRY_VERIFY_WITH_TIMEOUT((origin = FindPattern(Screenshot())) != QPoint(-1, -1), kWaitMs);
+        QImage screen;
+        QTRY_VERIFY_WITH_TIMEOUT((origin = FindPattern(screen = Screenshot())) != QPoint(-1, -1), kWaitMs);
+        // White to its right and below it, none to its left or above: the
+        // frame stands at the client area's top-left corner.
+        const QRgb white = qRgb(255, 255, 255);
+        for (const QPoint beside : {QPoint(kPatternSide, 0), QPoint(0, kPatternSide), QPoint(kPatternSide, kPatternSide)})
+            QCOMPARE(screen.pixel(origin + beside), white);
+        QVERIFY(screen.pixel(origin + QPoint(-1, 0)) != white);
+        QVERIFY(screen.pixel(origin + QPoint(0, -1)) != white);
 
         // Frames after the first are flat colours of their own.
         const auto showsALaterFrame = [&] {
-            const QRgb shown = Screenshot().pixel(origin + QPoint(60, 60));
+            const QRgb shown = Screenshot().pixel(origin + QPoint(kPatternSide / 2, kPatternSide / 2));
             for (int frame = 1031; frame <= 1040; ++frame)
                 if (shown == FrameColour(frame).rgb())
                     return true;
