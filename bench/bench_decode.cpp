@@ -61,16 +61,9 @@ QByteArray Profiled(const QImage& image, bool withProfile)
         bmp_writer::File(layout, image.width(), image.height(), bmp_writer::Rows(layout, image.width(), image.height(), values));
     if (!withProfile)
         return file;
-    const QByteArray profile = QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
-                                           QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb)
-                                   .iccProfile();
-    constexpr int kInfo = 14;
-    QByteArray fields;
-    bmp_writer::Put(fields, static_cast<std::uint64_t>(file.size() - kInfo), 4);
-    bmp_writer::Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
-    file.replace(kInfo + 56, 4, "DEBM");
-    file.replace(kInfo + 112, 8, fields);
-    return file + profile;
+    return bmp_writer::WithProfile(file, QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
+                                                     QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb)
+                                             .iccProfile());
 }
 
 struct Costly {

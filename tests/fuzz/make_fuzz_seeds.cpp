@@ -69,15 +69,8 @@ int main(int argc, char* argv[])
     // A Windows 5 header with an embedded colour profile after the pixels.
     {
         const BmpLayout layout = bmp_writer::Layout(124, 24);
-        QByteArray file = bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, indices));
-        const QByteArray profile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
-        constexpr int kInfo = 14;
-        QByteArray fields;
-        bmp_writer::Put(fields, static_cast<std::uint64_t>(file.size() - kInfo), 4);
-        bmp_writer::Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
-        file.replace(kInfo + 56, 4, "DEBM");
-        file.replace(kInfo + 112, 8, fields);
-        Write(folder, "profiled", file + profile);
+        const QByteArray file = bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, indices));
+        Write(folder, "profiled", bmp_writer::WithProfile(file, QColorSpace(QColorSpace::DisplayP3).iccProfile()));
     }
 
     QImage picture(width, height, QImage::Format_ARGB32);

@@ -112,4 +112,19 @@ inline QByteArray Rows(const BmpLayout& layout, int width, int height, const std
     return data;
 }
 
+// A file with a Windows 5 header given a colour profile after its pixels:
+// "DEBM" for an embedded one, "KNIL" for a linked one (a file name). Its
+// place may be shifted, to put it past the file's end.
+inline QByteArray WithProfile(QByteArray file, const QByteArray& profile, const QByteArray& type = "DEBM",
+                              int shift = 0)
+{
+    constexpr int kInfo = 14;
+    QByteArray fields;
+    Put(fields, static_cast<std::uint64_t>(file.size() - kInfo + shift), 4);
+    Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
+    file.replace(kInfo + 56, 4, type);
+    file.replace(kInfo + 112, 8, fields);
+    return file + profile;
+}
+
 } // namespace bmp_writer

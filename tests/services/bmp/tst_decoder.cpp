@@ -360,15 +360,9 @@ private slots:
         const QByteArray profile = colourSpaceType == "KNIL" ? QByteArray("/etc/passwd") : swapped.iccProfile();
         QVERIFY(!profile.isEmpty());
         const BmpLayout layout = bmp_writer::Layout(124, 24);
-        QByteArray file = bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {kRed & 0xffffff}));
-        constexpr int kInfo = 14;
-        const qsizetype profileAt = file.size() - kInfo + profileShift;
-        file.replace(kInfo + 56, 4, colourSpaceType);
-        QByteArray fields;
-        Put(fields, static_cast<std::uint64_t>(profileAt), 4);
-        Put(fields, static_cast<std::uint64_t>(profile.size()), 4);
-        file.replace(kInfo + 112, 8, fields);
-        file += profile;
+        const QByteArray file = bmp_writer::WithProfile(
+            bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {kRed & 0xffffff})), profile, colourSpaceType,
+            profileShift);
 
         const QImage decoded = Decode(file).convertToFormat(QImage::Format_RGB32);
 
