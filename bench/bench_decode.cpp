@@ -24,6 +24,7 @@
 #include "services/bmp/header.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ constexpr int kCostlyRuns = 5;
 double MedianMs(const std::function<void()>& work)
 {
     return timing::SortedTimesMs(kRuns, [&](int) { work(); })[kRuns / 2];
-}
-
-// Its last scan repeated up to the most scans a frame may have.
-QByteArray WithMostScans(QByteArray jpeg)
-{
-    const QByteArray startOfScan("\xff\xda", 2);
-    const qsizetype last = jpeg.lastIndexOf(startOfScan);
-    const QByteArray lastScan = jpeg.mid(last, jpeg.size() - 2 - last);
-    QByteArray more;
-    for (auto scans = jpeg.count(startOfScan); scans < bmp::kMaxJpegScans; ++scans)
-        more += lastScan;
-    return jpeg.insert(jpeg.size() - 2, more);
 }
 
 // A 24-bit frame as a Windows 5 file, with an ICC profile after its
@@ -84,7 +73,7 @@ std::vector<Costly> CostliestFrames()
     QByteArray zeros(2896 * 8 * 2896, '\0');
     return {
         {"JPEG 4096x2048, most scans",
-         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, WithMostScans(frame_sets::Encoded(wide, "JPEG", true)))},
+         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, encoded::WithScans(frame_sets::Encoded(wide, "JPEG", true), bmp::kMaxJpegScans))},
         {"PNG 4096x2048", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2048, frame_sets::Encoded(wide, "PNG", false))},
         {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, frame_sets::Encoded(deep, "PNG", false))},
         {"RLE8 4096x2048 skips", bmp_writer::File(rle8, 4096, 2048, everyIndexThenSkip)},

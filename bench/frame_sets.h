@@ -3,10 +3,8 @@
 
 #pragma once
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
 
 // The three frame kinds the benchmarks measure, each a picture with the
 // detail of a real frame: gradients and shapes, no flat fills.
@@ -68,16 +67,10 @@ inline QByteArray RunLengthFrame(int width, int height, int frame)
     return bmp_writer::File(layout, width, height, data);
 }
 
+// Embedded streams at the quality a careful encoder would choose.
 inline QByteArray Encoded(const QImage& image, const char* format, bool progressive)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.setQuality(95);
-    writer.write(image);
-    return bytes;
+    return encoded::Stream(image, format, progressive, 95);
 }
 
 // One frame of every storage kind, from the same picture: its file, and

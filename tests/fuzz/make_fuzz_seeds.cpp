@@ -3,9 +3,7 @@
 
 // Writes the decoder's test fixtures into a folder, to seed the fuzzer.
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QImageWriter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +12,7 @@
 #include <cstdio>
 
 #include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
 
 namespace {
 
@@ -78,22 +77,10 @@ int main(int argc, char* argv[])
         for (int x = 0; x < width; ++x)
             picture.setPixel(x, y, palette[static_cast<std::size_t>(indices[static_cast<std::size_t>(y * width + x)])]);
     picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
-    for (auto [compression, format] : {std::pair{4u, "JPEG"}, {5u, "PNG"}}) {
-        QByteArray stream;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, format);
+    for (auto [compression, format] : {std::pair{4u, "JPEG"}, {5u, "PNG"}})
         Write(folder, QString("embedded-%1").arg(format).toLower(),
-              bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, stream));
-    }
-    {
-        QByteArray stream;
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "JPEG");
-        writer.setProgressiveScanWrite(true);
-        writer.write(picture);
-        Write(folder, "embedded-progressive-jpeg", bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, stream));
-    }
+              bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, encoded::Stream(picture, format)));
+    Write(folder, "embedded-progressive-jpeg",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, encoded::Stream(picture, "JPEG", true)));
     return 0;
 }

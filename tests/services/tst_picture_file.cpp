@@ -2,10 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include <QDir>
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +17,7 @@
 #include "services/bmp/header.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TIVRANE_UNDER_ASAN 1
@@ -62,31 +61,6 @@ QByteArray WithoutImageSize(QByteArray file)
     constexpr int kImageSizeField = 34;
     file.replace(kImageSizeField, 4, QByteArray(4, '\0'));
     return file;
-}
-
-QByteArray Encoded(const QImage& image, const char* format, bool progressive = false)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setProgressiveScanWrite(progressive);
-    writer.write(image);
-    return bytes;
-}
-
-// A progressive JPEG of the picture with its last scan repeated up to
-// `scans`, the most a frame may have.
-QByteArray ManyScanJpeg(const QImage& image, int scans)
-{
-    QByteArray bytes = Encoded(image, "JPEG", true);
-    const QByteArray startOfScan("\xff\xda", 2);
-    const qsizetype last = bytes.lastIndexOf(startOfScan);
-    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
-    QByteArray more;
-    for (auto written = bytes.count(startOfScan); written < scans; ++written)
-        more += lastScan;
-    return bytes.insert(bytes.size() - 2, more);
 }
 
 QImage Filled(int width, int height, QImage::Format format)
@@ -255,7 +229,7 @@ private slots:
             everyIndex += QByteArray("\x01", 1) + char(i);
         everyIndex += QByteArray("\x00\x01", 2);
         const BmpLayout png = bmp_writer::Layout(40, 0, 5), jpeg = bmp_writer::Layout(40, 0, 4);
-        const QByteArray onePixelPng = Encoded(QImage(1, 1, QImage::Format_RGB32), "PNG");
+        const QByteArray onePixelPng = encoded::Stream(QImage(1, 1, QImage::Format_RGB32), "PNG");
 
         QTest::newRow("declared past our limits") << headers(rgb, 30000, 30000) << rows(30000, 30000, 24)
                                                   << kSmallRoom << "picture too large (30000 x 30000)";
@@ -270,10 +244,10 @@ private slots:
         QTest::newRow("largest RLE8 frame, every index and skipped pixels")
             << bmp_writer::File(rle8, 4096, 2048, everyIndex) << qint64(0) << kFrameRoom << "";
         QTest::newRow("largest 16-bit PNG")
-            << bmp_writer::File(png, 2048, 2048, Encoded(Filled(2048, 2048, QImage::Format_RGBA64), "PNG")) << qint64(0)
+            << bmp_writer::File(png, 2048, 2048, encoded::Stream(Filled(2048, 2048, QImage::Format_RGBA64), "PNG")) << qint64(0)
             << kFrameRoom << "";
         QTest::newRow("largest progressive JPEG, most scans")
-            << bmp_writer::File(jpeg, 4096, 2048, ManyScanJpeg(Filled(4096, 2048, QImage::Format_RGB32), bmp::kMaxJpegScans))
+            << bmp_writer::File(jpeg, 4096, 2048, encoded::WithScans(encoded::Stream(Filled(4096, 2048, QImage::Format_RGB32), "JPEG", true), bmp::kMaxJpegScans))
             << qint64(0) << kFrameRoom << "";
     }
 

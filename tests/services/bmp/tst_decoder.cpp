@@ -3,7 +3,6 @@
 
 #include <QBuffer>
 #include <QColorSpace>
-#include <QImageWriter>
 #include <QTest>
 
 #include <bit>
@@ -13,6 +12,7 @@
 
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
 #include "tests/support/shown.h"
 
 using bmp_writer::Put;
@@ -66,15 +66,6 @@ QByteArray HexBytes(const char* hex)
     return QByteArray::fromHex(hex);
 }
 
-QByteArray Encoded(const QImage& image, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 struct Patch {
     int offset;
     int bytes;
@@ -87,22 +78,7 @@ QByteArray ProgressiveJpeg(int scans)
 {
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(kRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setProgressiveScanWrite(true);
-    writer.write(image);
-    const QByteArray startOfScan("\xff\xda", 2);
-    const qsizetype last = bytes.lastIndexOf(startOfScan);
-    const QByteArray lastScan = bytes.mid(last, bytes.size() - 2 - last);
-    int written = static_cast<int>(bytes.count(startOfScan));
-    if (written > scans)
-        return {};
-    QByteArray more;
-    for (; written < scans; ++written)
-        more += lastScan;
-    return bytes.insert(bytes.size() - 2, more);
+    return encoded::WithScans(encoded::Stream(image, "JPEG", true), scans);
 }
 
 // A stream's big-endian field at offset, set to value.
@@ -555,15 +531,15 @@ private slots:
         opaque.fill(kBlack);
         QImage clear(3, 2, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
-        const QByteArray png = Encoded(opaque, "PNG");
+        const QByteArray png = encoded::Stream(opaque, "PNG");
         // A text chunk that claims 2 GiB in a stream of a hundred bytes.
         QByteArray hugeChunk = png.left(33);
         hugeChunk += HexBytes("7fffffff" "74455874") + QByteArray(16, 'x');
 
         QTest::newRow("PNG") << 5 << png << "";
-        QTest::newRow("PNG, see-through") << 5 << Encoded(clear, "PNG") << "";
-        QTest::newRow("JPEG") << 4 << Encoded(opaque, "JPEG") << "";
-        QTest::newRow("JPEG named PNG") << 5 << Encoded(opaque, "JPEG") << "embedded stream is not PNG";
+        QTest::newRow("PNG, see-through") << 5 << encoded::Stream(clear, "PNG") << "";
+        QTest::newRow("JPEG") << 4 << encoded::Stream(opaque, "JPEG") << "";
+        QTest::newRow("JPEG named PNG") << 5 << encoded::Stream(opaque, "JPEG") << "embedded stream is not PNG";
         QTest::newRow("PNG named JPEG") << 4 << png << "embedded stream is not JPEG";
         QTest::newRow("JPEG signature cut to its first two bytes")
             << 4 << HexBytes("ffd800e000104a464946") << "embedded stream is not JPEG";
@@ -610,11 +586,11 @@ private slots:
         const BmpLayout rle24 = bmp_writer::Layout(64, 24, 4);
         QImage deep(2048, 2048, QImage::Format_RGBA64);
         deep.fill(Qt::red);
-        const QByteArray deepPng = Encoded(deep, "PNG");
+        const QByteArray deepPng = encoded::Stream(deep, "PNG");
         QImage wide(4096, 2048, QImage::Format_RGB32);
         wide.fill(Qt::blue);
-        const QByteArray png = Encoded(QImage(3, 2, QImage::Format_RGB32), "PNG");
-        const QByteArray jpeg = Encoded(QImage(3, 2, QImage::Format_RGB32), "JPEG");
+        const QByteArray png = encoded::Stream(QImage(3, 2, QImage::Format_RGB32), "PNG");
+        const QByteArray jpeg = encoded::Stream(QImage(3, 2, QImage::Format_RGB32), "JPEG");
         const qsizetype frameHeader = jpeg.indexOf(QByteArray("\xff\xc0", 2));
         constexpr int kIhdrWidth = 16, kIhdrHeight = 20;
 
@@ -632,7 +608,7 @@ private slots:
                                    << "picture too large (8000 x 8000)";
         QTest::newRow("OS/2 RLE24 bomb") << bmp_writer::File(rle24, 8000, 8000, HexBytes("ff0000ff" "0001"))
                                          << "picture too large (8000 x 8000)";
-        QTest::newRow("PNG, most pixels") << EmbeddedFile(5, 4096, 2048, Encoded(wide, "PNG")) << "";
+        QTest::newRow("PNG, most pixels") << EmbeddedFile(5, 4096, 2048, encoded::Stream(wide, "PNG")) << "";
         QTest::newRow("16-bit PNG, most pixels at 64 bits") << EmbeddedFile(5, 2048, 2048, deepPng) << "";
         QTest::newRow("16-bit PNG, a row more")
             << EmbeddedFile(5, 2048, 2049, Patched(deepPng, kIhdrHeight, 4, 2049)) << "picture too large (2048 x 2049)";
