@@ -36,20 +36,32 @@ QString Run(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
 }
 
-// The visible top-level windows titled "Tivrane", waiting until there are
-// at least `count`.
-QStringList TivraneWindows(int count = 1)
+QString TransientFor(const QString& window)
 {
-    QStringList windows;
+    const QString text = Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"});
+    const auto match = QRegularExpression(R"(window id # (0x[0-9a-f]+))").match(text);
+    return match.hasMatch() ? QString::number(match.captured(1).toULongLong(nullptr, 16)) : QString();
+}
+
+// The first visible top-level window titled "Tivrane" of process `pid`
+// that `wanted` accepts, waiting for one. The process is named because
+// the display may not yet have taken down the windows of a program that
+// has just ended; and the search lists windows in stacking order, which the
+// window manager may change, so each is judged by what it is.
+template <typename Wanted>
+QString TivraneWindow(qint64 pid, Wanted wanted)
+{
     QElapsedTimer waited;
     waited.start();
-    while (windows.size() < count && waited.elapsed() < kWaitMs) {
-        windows = Run("xdotool", {"search", "--onlyvisible", "--name", "^Tivrane$"})
-                      .split('\n', Qt::SkipEmptyParts);
-        if (windows.size() < count)
-            QTest::qWait(50);
-    }
-    return windows;
+    do {
+        const QString windows = Run("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(pid),
+                                                "--name", "^Tivrane$"});
+        for (const QString& window : windows.split('\n', Qt::SkipEmptyParts))
+            if (wanted(window))
+                return window;
+        QTest::qWait(50);
+    } while (waited.elapsed() < kWaitMs);
+    return {};
 }
 
 int WindowInfo(const QString& window, const QString& field)
@@ -135,21 +147,17 @@ Started StartIn(const QString& folder, const QStringList& launcher = {})
     else
         started.process->start(launcher.first(), launcher.mid(1) << TIVRANE_PROGRAM);
     started.process->waitForStarted();
-    const QStringList windows = TivraneWindows();
-    if (!windows.isEmpty())
-        started.window = windows.first();
+    started.window = TivraneWindow(started.process->processId(),
+                                   [](const QString& window) { return TransientFor(window).isEmpty(); });
     return started;
 }
 
-// The error report's dialog: the second "Tivrane" window, transient for
+// The error report's dialog: a second "Tivrane" window, transient for
 // the main one.
 QString ErrorDialog(const Started& started)
 {
-    for (const QString& window : TivraneWindows(2))
-        if (window != started.window
-            && Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).contains("window id"))
-            return window;
-    return {};
+    return TivraneWindow(started.process->processId(),
+                         [&](const QString& window) { return TransientFor(window) == started.window; });
 }
 
 // The report line for a frame of the folder that cannot be read.
