@@ -16,13 +16,6 @@ class PictureWindow;
 // The exit status of a program that ended on an error.
 inline constexpr int kFailureStatus = 1;
 
-// Runs work, our code called from Qt's. Qt does not let an exception cross
-// its event loop, so an error work raises ends the program here: the
-// window's timer stops, the error is reported over the window, and the
-// event loop, if it runs, ends with kFailureStatus. Returns whether work
-// finished. Defined with the window it stands over (program.cpp).
-bool RunEndingOnError(void (*work)());
-
 // Writes "tivrane: message" to standard error as one line, and shows the
 // message in a modal dialog over the window, if made, where a screen can
 // show one.

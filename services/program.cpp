@@ -5,43 +5,11 @@
 
 #include <QIcon>
 
-#include <exception>
-#include <memory>
-
 #include "before_qt.h"
 #include "fatal_error.h"
 #include "picture_window.h"
-#include "window/main_window.h"
 
 namespace services {
-
-namespace {
-
-// The program's only window, once made.
-std::unique_ptr<PictureWindow> mainWindow;
-
-} // namespace
-
-Window& MainWindow()
-{
-    if (!mainWindow)
-        mainWindow = std::make_unique<PictureWindow>(window::MainWindowDefinition);
-    return *mainWindow;
-}
-
-bool RunEndingOnError(void (*work)())
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception& error) {
-        if (mainWindow)
-            mainWindow->stopTimer();
-        ReportFatalError(mainWindow.get(), error.what());
-        QApplication::exit(kFailureStatus);
-        return false;
-    }
-}
 
 Program::BeforeQt::BeforeQt()
 {
@@ -61,7 +29,7 @@ Program::Program(int& argc, char** argv)
 
 Program::~Program()
 {
-    mainWindow.reset();
+    CloseMainWindow();
 }
 
 int Program::Run(void (*startUp)())

@@ -7,9 +7,8 @@
 
 namespace services {
 
-// The Qt application. It owns the program's only window, which
-// MainWindow() makes from window::MainWindowDefinition on its first call,
-// and the error route that ends the program over that window.
+// The Qt application: it runs the start-up and the event loop through the
+// error route, and closes the program's only window before it goes.
 class Program {
 public:
     Program(int& argc, char** argv);
