@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <string>
+
+#include "services/services.h"
 
 namespace animation {
 
@@ -31,6 +35,25 @@ inline std::string FrameFileName(std::int32_t frameNumber)
 // The first frame's name, a fixed text: the one FrameFileName forms for
 // kFirstFrame.
 inline constexpr const char* kFirstFrameName = "Pic1001.bmp";
+
+// The main window's outer size, frame and caption included: the base
+// size and room for the frame and caption around the picture.
+inline constexpr std::int16_t kBaseSizePixels = 130;
+inline constexpr std::int16_t kAllowanceAcrossPixels = 9;
+inline constexpr std::int16_t kAllowanceDownPixels = 27;
+
+// The size formula is 16-bit arithmetic; a result that left that range
+// would be an overflow, and here it stops the build instead.
+constexpr std::int16_t OuterSizeTwips(std::int16_t allowancePixels)
+{
+    const int twips = (kBaseSizePixels + allowancePixels) * services::kTwipsPerPixel;
+    if (twips > std::numeric_limits<std::int16_t>::max())
+        throw std::overflow_error("window size overflows 16 bits");
+    return static_cast<std::int16_t>(twips);
+}
+
+inline constexpr std::int16_t kOuterWidthTwips = OuterSizeTwips(kAllowanceAcrossPixels);
+inline constexpr std::int16_t kOuterHeightTwips = OuterSizeTwips(kAllowanceDownPixels);
 
 // Primes the counters, opens the main window and shows the first frame.
 void StartUp();

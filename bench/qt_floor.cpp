@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "animation/animation.h"
 
@@ -23,6 +24,9 @@ constexpr bool kReadsEveryTick = true;
 #else
 constexpr bool kReadsEveryTick = false;
 #endif
+
+const QSize kOuterSize(services::PixelsFromTwips(animation::kOuterWidthTwips),
+                       services::PixelsFromTwips(animation::kOuterHeightTwips));
 
 QImage Frame(int number)
 {
@@ -41,6 +45,19 @@ public:
     }
 
 protected:
+    // Tivrane's outer size, once the window manager's frame is known: the
+    // same client area to paint.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (!m_fitted && !frame.isNull() && frame.left() >= 0 && frame.top() >= 0) {
+            m_fitted = true;
+            QMetaObject::invokeMethod(this, [this, frame] { resize(kOuterSize.shrunkBy(frame)); }, Qt::QueuedConnection);
+        }
+        return handled;
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -61,6 +78,7 @@ private:
     QImage m_picture;
     QTimer m_timer;
     int m_frame = animation::kFirstFrame - 1;
+    bool m_fitted = false;
 };
 
 } // namespace
@@ -70,7 +88,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QtWindow window;
     window.setWindowTitle(kReadsEveryTick ? "Qt reader" : "Qt floor");
-    window.setGeometry(4, 22, 137, 132);
+    window.resize(kOuterSize);
     window.show();
     return QApplication::exec();
 }
