@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Runs the built program in a folder of frames for a number of seconds and
-// measures it from outside: CPU time per second, peak and private resident
-// memory, time from start to the first frame read, and the cadence of
-// frame file opens. Usage: bench_program PROGRAM FOLDER SECONDS
+// measures it from outside: CPU time per second of playing, peak and
+// private resident memory, time from start to the first frame read, and
+// the cadence of frame file opens. Usage: bench_program PROGRAM FOLDER SECONDS
 
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -17,15 +17,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Start-up, the first frame and the window manager's mapping are over by
+// then: CPU per second is the cost of playing, counted from there.
+constexpr double kWarmUpSeconds = 2;
 
 double Seconds(Clock::duration duration)
 {
@@ -42,20 +46,22 @@ long StatusKb(pid_t pid, const std::string& field)
     return -1;
 }
 
+// CPU time of the process's threads so far, from the scheduler's own
+// accounting in nanoseconds: the tick-sampled figures of /proc/PID/stat
+// move in steps of 10 ms, too coarse for a program that needs a few ms a
+// second.
 double CpuSeconds(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long user = 0, system = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            user = std::stoul(field);
-        if (i == 15)
-            system = std::stoul(field);
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    double seconds = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long runNs = 0;
+        if (schedstat >> runNs)
+            seconds += double(runNs) / 1e9;
     }
-    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+    return seconds;
 }
 
 } // namespace
@@ -69,6 +75,10 @@ int main(int argc, char* argv[])
     const char* program = argv[1];
     const char* folder = argv[2];
     const double duration = std::atof(argv[3]);
+    if (duration <= kWarmUpSeconds) {
+        std::fprintf(stderr, "bench_program: SECONDS must be over %.0f\n", kWarmUpSeconds);
+        return 2;
+    }
 
     const int watch = inotify_init1(IN_CLOEXEC);
     inotify_add_watch(watch, folder, IN_OPEN);
@@ -84,7 +94,13 @@ int main(int argc, char* argv[])
     std::vector<double> opens;
     long peakAnonKb = 0;
     auto nextSample = start;
+    double warmCpu = -1;
+    double warmAt = 0;
     while (Seconds(Clock::now() - start) < duration) {
+        if (warmCpu < 0 && Seconds(Clock::now() - start) >= kWarmUpSeconds) {
+            warmCpu = CpuSeconds(pid);
+            warmAt = Seconds(Clock::now() - start);
+        }
         pollfd ready{watch, POLLIN, 0};
         if (poll(&ready, 1, 50) > 0) {
             alignas(inotify_event) char buffer[4096];
@@ -102,11 +118,22 @@ int main(int argc, char* argv[])
             nextSample += std::chrono::milliseconds(250);
         }
     }
-    const double cpu = CpuSeconds(pid);
+    // Figures from a program that could not start, or died, would read as
+    // a very cheap one.
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        std::fprintf(stderr, "bench_program: %s ended before the run was over (%s %d)\n", program,
+                     WIFSIGNALED(status) ? "signal" : "status",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+        return 1;
+    }
+    const double cpu = CpuSeconds(pid) - warmCpu;
+    const double played = Seconds(Clock::now() - start) - warmAt;
     const long peakKb = StatusKb(pid, "VmHWM");
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 
+    const auto playedFrames = std::count_if(opens.begin(), opens.end(), [&](double at) { return at >= warmAt; });
     // The first open is start-up's; the tick's cadence is measured after it.
     std::vector<double> intervals;
     for (std::size_t i = 2; i < opens.size(); ++i)
@@ -122,7 +149,7 @@ int main(int argc, char* argv[])
 
     std::printf("cpu_ms_per_s=%.2f cpu_ms_per_frame=%.3f peak_rss_mb=%.1f peak_anon_mb=%.1f first_frame_ms=%.1f "
                 "ticks=%zu interval_mean_ms=%.2f interval_sd_ms=%.2f interval_max_ms=%.1f drift_ms=%.1f\n",
-                cpu * 1000 / duration, opens.size() > 1 ? cpu * 1000 / double(opens.size()) : 0, peakKb / 1024.0,
+                cpu * 1000 / played, playedFrames > 0 ? cpu * 1000 / double(playedFrames) : 0, peakKb / 1024.0,
                 peakAnonKb / 1024.0, opens.empty() ? -1 : opens.front() * 1000, intervals.size(), mean, deviation,
                 maximum, drift);
     return 0;
