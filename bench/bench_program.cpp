@@ -72,7 +72,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: bench_program PROGRAM FOLDER SECONDS\n");
         return 2;
     }
-    const char* program = argv[1];
+    // It starts in the frame folder, so a relative path is made whole first.
+    const std::string program = std::filesystem::absolute(argv[1]).string();
     const char* folder = argv[2];
     const double duration = std::atof(argv[3]);
     if (duration <= kWarmUpSeconds) {
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
     if (pid == 0) {
         if (chdir(folder) != 0)
             _exit(127);
-        execl(program, program, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
 
@@ -122,7 +123,7 @@ int main(int argc, char* argv[])
     // a very cheap one.
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
-        std::fprintf(stderr, "bench_program: %s ended before the run was over (%s %d)\n", program,
+        std::fprintf(stderr, "bench_program: %s ended before the run was over (%s %d)\n", program.c_str(),
                      WIFSIGNALED(status) ? "signal" : "status",
                      WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return 1;
