@@ -51,7 +51,9 @@ protected:
     {
         const bool handled = QWidget::event(event);
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        if (!m_fitted && !frame.isNull() && frame.left() >= 0 && frame.top() >= 0) {
+        const bool known = !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0
+            && frame.bottom() >= 0;
+        if (!m_fitted && known) {
             m_fitted = true;
             QMetaObject::invokeMethod(this, [this, frame] { resize(kOuterSize.shrunkBy(frame)); }, Qt::QueuedConnection);
         }
