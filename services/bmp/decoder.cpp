@@ -81,6 +81,12 @@ std::uint32_t Premultiplied(std::uint32_t argb)
 
 // The header phase.
 
+// Bytes in one stored row, padded to four.
+std::size_t Stride(const Header& header)
+{
+    return static_cast<std::size_t>((header.width * header.bitCount + 31) / 32 * 4);
+}
+
 // The info header's size tells its kind:
 //   12         OS/2 1.x: 16-bit sizes, three-byte palette entries
 //   16 .. 64   OS/2 2.x, cut short anywhere after its first 16 bytes
@@ -206,20 +212,17 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
     return needed;
 }
 
-} // namespace
-
-std::size_t Stride(const Header& header)
-{
-    return static_cast<std::size_t>((header.width * header.bitCount + 31) / 32 * 4);
-}
-
-void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel)
+// Refuses a picture past our limits, counted at bytesPerPixel: 4 for what
+// we decode ourselves, what Qt makes of an embedded stream for those.
+void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel = 4)
 {
     if (width > kMaxSidePixels || height > kMaxSidePixels
         || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bytesPerPixel > kMaxPictureBytes)
         Refuse("picture too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
 }
 
+// Reads and checks the headers. leadBytes holds the file's first
+// min(fileSize, kLeadBytes) bytes.
 Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint64_t fileSize)
 {
     const Bytes lead(leadBytes, leadSize);
@@ -324,8 +327,6 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
 }
 
 // The pixel phase.
-
-namespace {
 
 QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format)
 {

@@ -96,15 +96,4 @@ struct Header {
     bool embedded() const { return compression == Compression::Jpeg || compression == Compression::Png; }
 };
 
-// Bytes in one stored row, padded to four.
-std::size_t Stride(const Header& header);
-
-// Refuses a picture past our limits, counted at bytesPerPixel: 4 for what
-// we decode ourselves, what Qt makes of an embedded stream for those.
-void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel = 4);
-
-// Reads and checks the headers. lead holds the file's first
-// min(fileSize, kLeadBytes) bytes. Throws Error.
-Header ReadHeader(const std::uint8_t* lead, std::size_t leadSize, std::uint64_t fileSize);
-
 } // namespace bmp
