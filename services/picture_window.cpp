@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "fatal_error.h"
+#include "screen_colours.h"
 #include "services/bmp/decoder.h"
 #include "window/main_window.h"
 
@@ -303,7 +304,7 @@ Picture OpenPicture(const std::string& fileName)
     std::string reason;
     try {
         File file(fileName);
-        return std::make_shared<const QImage>(bmp::Decode(file));
+        return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours()));
     } catch (const std::bad_alloc&) {
         reason = "out of memory";
     } catch (const std::runtime_error& error) {

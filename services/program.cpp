@@ -8,6 +8,7 @@
 #include "before_qt.h"
 #include "fatal_error.h"
 #include "picture_window.h"
+#include "screen_colours.h"
 
 namespace services {
 
@@ -25,6 +26,7 @@ Program::Program(int& argc, char** argv)
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
     QApplication::setWindowIcon(QIcon(":/tivrane.svg"));
+    WatchScreenColours();
 }
 
 Program::~Program()

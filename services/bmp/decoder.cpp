@@ -3,10 +3,6 @@
 
 #include "decoder.h"
 
-#include <QBuffer>
-#include <QColorSpace>
-#include <QImageReader>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -15,6 +11,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "colour.h"
+#include "embedded.h"
+#include "premultiply.h"
 
 namespace bmp {
 
@@ -65,18 +65,18 @@ std::uint32_t FromBgr(const std::uint8_t* bytes)
     return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
 }
 
-// A colour and its alpha, premultiplied as round(c * a / 255) exactly:
-// Qt's qPremultiply rounds 24 of the 65,536 pairs one level low, which
-// shows over the window's white.
-std::uint32_t Premultiplied(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
+// Pixels with alpha, as a colour conversion takes them (straight) or as
+// the window draws them (premultiplied).
+enum class Alpha { Premultiplied, Straight };
+
+QImage::Format AlphaFormat(Alpha alpha)
 {
-    const auto scaled = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-    return alpha << 24 | scaled(red) << 16 | scaled(green) << 8 | scaled(blue);
+    return alpha == Alpha::Straight ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
 }
 
-std::uint32_t Premultiplied(std::uint32_t argb)
+std::uint32_t WithAlpha(Alpha form, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
 {
-    return Premultiplied(argb >> 16 & 0xff, argb >> 8 & 0xff, argb & 0xff, argb >> 24);
+    return form == Alpha::Straight ? alpha << 24 | red << 16 | green << 8 | blue : Premultiplied(red, green, blue, alpha);
 }
 
 // The header phase.
@@ -112,6 +112,22 @@ constexpr std::uint32_t kEmbeddedProfile = 0x4d424544;
 
 // A palette index that the palette does not reach is drawn black.
 constexpr std::uint32_t kMissingColour = kOpaque;
+
+// A Windows 5 header's intent (LCS_GM_*); perceptual, the images' one,
+// where it names none or one we do not know.
+Intent IntentOf(std::uint32_t code)
+{
+    switch (code) {
+    case 1: // business
+        return Intent::Saturation;
+    case 2: // graphics
+        return Intent::RelativeColorimetric;
+    case 8: // absolute colorimetric
+        return Intent::AbsoluteColorimetric;
+    default:
+        return Intent::Perceptual;
+    }
+}
 
 bool IsOs2Version2(std::size_t headerSize)
 {
@@ -191,14 +207,12 @@ std::uint64_t Area(const Header& header)
 // How many bytes of pixel data to read. Uncompressed rows must all be
 // there, but the last row's padding may be missing; compressed and
 // embedded data runs to the end of the file, or to what the picture can
-// need, whichever comes first.
+// need (the header's size for an embedded stream), whichever comes first.
 std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uint64_t fileSize)
 {
     const std::uint64_t there = fileSize - header.pixelOffset;
-    if (header.embedded()) {
-        const std::uint64_t declared = imageSize != 0 ? imageSize : there;
-        return std::min({there, declared, Area(header) * kMaxStreamBytesPerPixel + kMaxStreamMetadataBytes});
-    }
+    if (header.embedded()) // read only as far as the stream's own structure runs
+        return imageSize != 0 ? std::min<std::uint64_t>(there, imageSize) : there;
     if (header.runLength()) {
         constexpr std::uint64_t kCommandBytes = 2; // an end of line, an end of bitmap
         const std::uint64_t mostNeeded = Area(header) * kMaxRunLengthBytesPerPixel
@@ -212,13 +226,54 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
     return needed;
 }
 
-// Refuses a picture past our limits, counted at bytesPerPixel: 4 for what
-// we decode ourselves, what Qt makes of an embedded stream for those.
-void CheckSize(std::int64_t width, std::int64_t height, unsigned bytesPerPixel = 4)
+// Qt draws 24-bit pixels through a slower path than 32-bit ones, on every
+// paint. For a small picture, all of which a paint may show, converting it
+// once is cheaper, and the memory it saves is small; a large one keeps
+// the file's 3 bytes a pixel.
+constexpr std::int64_t kLargestRgb32From24Bit = 256 * 256;
+
+bool DrawnFasterAsRgb32(const Header& header)
 {
-    if (width > kMaxSidePixels || height > kMaxSidePixels
-        || static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * bytesPerPixel > kMaxPictureBytes)
-        Refuse("picture too large (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+    return header.width * header.height <= kLargestRgb32From24Bit;
+}
+
+// Bytes in one row of a picture of `bits` a pixel, as QImage pads it.
+std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
+{
+    return (static_cast<std::uint64_t>(header.width) * bits + 31) / 32 * 4;
+}
+
+// Refuses a picture that, held twice (the one on show and the next) with
+// what its decode needs beside it, would not fit our budget. Held: the
+// picture in the format the pixel phase makes. Beside it: the pixel data
+// read where it is not read straight into the picture; for run-length
+// data the record of skipped pixels, and for RLE8 the 8-bit picture made
+// again at 32 bits where every index is used and some pixels skipped. An
+// embedded stream's picture is counted at 32 bits here, and again once
+// its own header says what Qt will make of it.
+void CheckMemory(const Header& header, std::uint64_t fileSize)
+{
+    const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+    const auto height = static_cast<std::uint64_t>(header.height);
+    const std::uint64_t stored = Stride(header) * height;
+    unsigned heldBits = 32;
+    std::uint64_t work = 0;
+    if (header.runLength()) {
+        const std::uint64_t there = fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0;
+        work = std::min(there, area * kMaxRunLengthBytesPerPixel + 2 * height + 2) + area / 8;
+        if (header.compression == Compression::Rle4)
+            heldBits = 8;
+        if (header.compression == Compression::Rle8)
+            work += PictureRowBytes(header, 8) * height;
+    } else if (!header.embedded()) {
+        const bool readStraight = header.compression == Compression::Rgb
+            && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
+        heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
+        work = readStraight ? 0 : stored;
+    }
+    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
+        || 2 * PictureRowBytes(header, heldBits) * height + work > kMemoryBudget)
+        Refuse("picture too large (" + std::to_string(header.width) + " x " + std::to_string(header.height) + ")");
 }
 
 // Reads and checks the headers. leadBytes holds the file's first
@@ -284,7 +339,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
         Refuse("bad height (0)");
 
     std::size_t paletteOffset = kFileHeaderSize + size;
-    if (header.compression == Compression::Bitfields || header.compression == Compression::AlphaBitfields) {
+    if (header.masked()) {
         std::size_t maskOffset = info + kInfoHeader;
         std::size_t maskCount = 0;
         if (size < kRgbMasksHeader) {
@@ -304,7 +359,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     }
 
     CheckCombination(header);
-    CheckSize(header.width, header.height);
+    CheckMemory(header, fileSize);
     if (header.pixelOffset > fileSize)
         Refuse("pixel data starts past the end of the file");
     if (header.indexed()) {
@@ -323,6 +378,8 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
             header.profileBytes = bytes;
         }
     }
+    if (size == kV5Header)
+        header.intent = IntentOf(lead.u32(info + 108));
     return header;
 }
 
@@ -442,15 +499,14 @@ std::array<std::uint32_t, 4> DefaultMasks(unsigned bitCount)
     return {0x00ff0000, 0x0000ff00, 0x000000ff, 0};
 }
 
-void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& image)
+void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
 {
-    const bool fromHeader = header.compression == Compression::Bitfields || header.compression == Compression::AlphaBitfields;
-    const auto masks = fromHeader ? header.masks : DefaultMasks(header.bitCount);
+    const auto masks = header.masked() ? header.masks : DefaultMasks(header.bitCount);
     const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
 
     // The common layouts need no table: 32-bit pixels that are Qt's own,
-    // opaque or premultiplied in place.
+    // opaque, straight or premultiplied in place.
     const auto eachPixel = [&](auto&& convert) {
         for (std::int64_t row = 0; row < header.height; ++row) {
             const std::uint8_t* source = pixels + row * stride;
@@ -468,6 +524,10 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& imag
         eachPixel([](std::uint32_t pixel) { return pixel | kOpaque; });
         return;
     }
+    if (header.bitCount == 32 && masks == kArgb && form == Alpha::Straight) {
+        eachPixel([](std::uint32_t pixel) { return pixel; });
+        return;
+    }
     if (header.bitCount == 32 && masks == kArgb) {
         eachPixel([](std::uint32_t pixel) {
             const std::uint32_t alpha = pixel >> 24;
@@ -478,7 +538,7 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& imag
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const auto colour = [&](std::uint32_t pixel) {
-        return alpha.present() ? Premultiplied(red(pixel), green(pixel), blue(pixel), alpha(pixel))
+        return alpha.present() ? WithAlpha(form, red(pixel), green(pixel), blue(pixel), alpha(pixel))
                                : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
     };
     if (header.bitCount == 16) {
@@ -501,15 +561,7 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, QImage& imag
         }
         return;
     }
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
-        std::uint32_t* out = Row(image, header, row);
-        for (int x = 0; x < width; ++x, source += 4) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, source, sizeof pixel);
-            out[x] = colour(pixel);
-        }
-    }
+    eachPixel(colour);
 }
 
 // 64-bit pixels hold linear light in s2.13 fixed point, where kOne is 1.0;
@@ -527,7 +579,7 @@ std::vector<std::uint8_t> SrgbTable()
     return table;
 }
 
-void Decode64(const std::uint8_t* pixels, const Header& header, QImage& image)
+void Decode64(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
 {
     static const std::vector<std::uint8_t> toSrgb = SrgbTable();
     const auto clamp = [](const std::uint8_t* p) {
@@ -540,7 +592,7 @@ void Decode64(const std::uint8_t* pixels, const Header& header, QImage& image)
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
             const auto alpha = static_cast<std::uint32_t>((clamp(source + 6) * 255 + kOne / 2) / kOne);
-            out[x] = Premultiplied(toSrgb[clamp(source + 4)], toSrgb[clamp(source + 2)], toSrgb[clamp(source)], alpha);
+            out[x] = WithAlpha(form, toSrgb[clamp(source + 4)], toSrgb[clamp(source + 2)], toSrgb[clamp(source)], alpha);
         }
     }
 }
@@ -719,212 +771,13 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     return result;
 }
 
-constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
-
-bool StartsWith(const std::uint8_t* stream, std::size_t size, std::span<const std::uint8_t> signature)
-{
-    return size >= signature.size() && std::equal(signature.begin(), signature.end(), stream);
-}
-
-std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-// The stream's own size must be the header's, and what Qt makes of it,
-// at bytesPerPixel, must stay within our limits.
-void CheckStreamSize(const char* format, std::int64_t width, std::int64_t height, unsigned bytesPerPixel,
-                     const Header& header)
-{
-    CheckSize(width, height, bytesPerPixel);
-    if (width != header.width || height != header.height)
-        Refuse(std::string("embedded ") + format + " is " + std::to_string(width) + " x " + std::to_string(height)
-               + ", its header says " + std::to_string(header.width) + " x " + std::to_string(header.height));
-}
-
-// IHDR comes first and gives the size; each chunk's length must fit in
-// what is left of the stream, up to IEND: libpng would otherwise allocate
-// what a chunk claims before it finds the stream short.
-void CheckPng(const std::uint8_t* stream, std::size_t size, const Header& header)
-{
-    const Bytes png(stream, size);
-    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
-    constexpr std::size_t kHeaderChunk = sizeof kPngSignature;
-    constexpr std::size_t kHeaderData = 13;
-    if (!png.has(kHeaderChunk, kChunkFrame + kHeaderData) || std::memcmp(stream + kHeaderChunk + 4, "IHDR", 4) != 0)
-        Refuse("embedded PNG stream has no header");
-    const std::uint8_t* fields = stream + kHeaderChunk + 8;
-    constexpr unsigned kDeepChannelBits = 16;
-    const unsigned bytesPerPixel = fields[8] == kDeepChannelBits ? 8 : 4;
-    CheckStreamSize("PNG", BigEndian(fields, 4), BigEndian(fields + 4, 4), bytesPerPixel, header);
-
-    std::size_t pos = kHeaderChunk;
-    while (png.has(pos, kChunkFrame)) {
-        const std::uint32_t length = BigEndian(stream + pos, 4);
-        if (!png.has(pos + kChunkFrame, length))
-            break;
-        if (std::memcmp(stream + pos + 4, "IEND", 4) == 0)
-            return;
-        pos += kChunkFrame + length;
-    }
-    Refuse("embedded PNG stream is truncated");
-}
-
-// The frame header gives the size and the colour components; every scan
-// is counted, entropy-coded data skipped, before libjpeg sees a byte.
-void CheckJpeg(const std::uint8_t* stream, std::size_t size, const Header& header)
-{
-    constexpr std::uint8_t kMarker = 0xff;
-    constexpr std::uint8_t kEndOfImage = 0xd9, kStartOfScan = 0xda;
-    const auto standsAlone = [](std::uint8_t marker) { return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8); };
-    const auto isFrame = [](std::uint8_t marker) {
-        return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-    };
-    bool framed = false;
-    int scans = 0;
-    std::size_t pos = 2;
-    while (pos + 1 < size) {
-        if (stream[pos] != kMarker || stream[pos + 1] == kMarker) {
-            ++pos; // fill bytes, or bytes libjpeg skips with a warning
-            continue;
-        }
-        const std::uint8_t marker = stream[pos + 1];
-        if (marker == kEndOfImage)
-            break;
-        if (standsAlone(marker) || marker == 0) {
-            pos += 2;
-            continue;
-        }
-        if (pos + 4 > size)
-            break;
-        const std::size_t length = BigEndian(stream + pos + 2, 2);
-        const std::size_t segment = pos + 4;
-        const std::size_t next = pos + 2 + length;
-        if (length < 2 || next > size)
-            break;
-        if (isFrame(marker) && !framed) {
-            constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
-            if (length - 2 < kFrameFields)
-                break;
-            const unsigned components = stream[segment + 5];
-            if (length - 2 < kFrameFields + kComponentFields * components)
-                break;
-            // Grey, colour or CMYK, all Qt decodes; it would find any other
-            // count only once a progressive stream's coefficients, two
-            // bytes a sample, were all in memory.
-            if (components != 1 && components != 3 && components != 4)
-                Refuse("embedded JPEG has " + std::to_string(components) + " colour components");
-            // Precision, then height before width.
-            CheckStreamSize("JPEG", BigEndian(stream + segment + 3, 2), BigEndian(stream + segment + 1, 2), 4, header);
-            framed = true;
-        }
-        pos = next;
-        if (marker != kStartOfScan)
-            continue;
-        if (++scans > kMaxJpegScans)
-            Refuse("embedded JPEG has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
-        // Entropy-coded data runs to the next marker that is no stuffed
-        // zero and no restart.
-        while (pos + 1 < size) {
-            const auto* found = static_cast<const std::uint8_t*>(std::memchr(stream + pos, kMarker, size - pos - 1));
-            if (!found) {
-                pos = size;
-                break;
-            }
-            pos = static_cast<std::size_t>(found - stream);
-            const std::uint8_t after = stream[pos + 1];
-            if (after != 0 && !(after >= 0xd0 && after <= 0xd7))
-                break;
-            pos += 2;
-        }
-    }
-    if (!framed)
-        Refuse("embedded JPEG stream has no frame header");
-}
-
-// Qt's readers give see-through pictures straight alpha; the window draws
-// premultiplied ones without converting them on every paint. Done here,
-// in place and on this thread: Qt's own conversion of a large picture
-// waits on threads that a starved process may not get.
-void PremultiplyInPlace(QImage& picture)
-{
-    if (picture.format() == QImage::Format_ARGB32) {
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                pixel[x] = Premultiplied(pixel[x]);
-        }
-        picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
-    } else if (picture.format() == QImage::Format_RGBA64) {
-        for (int y = 0; y < picture.height(); ++y) {
-            auto* pixel = reinterpret_cast<QRgba64*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                pixel[x] = pixel[x].premultiplied();
-        }
-        picture.reinterpretAsFormat(QImage::Format_RGBA64_Premultiplied);
-    }
-}
-
-// BI_JPEG and BI_PNG wrap a whole JPEG or PNG stream: only the one the
-// header names, of the header's size and within our limits, judged by the
-// stream's own headers before Qt sees a byte.
-void CheckStream(const std::uint8_t* stream, std::size_t size, const Header& header)
-{
-    const bool png = header.compression == Compression::Png;
-    if (!(png ? StartsWith(stream, size, kPngSignature) : StartsWith(stream, size, kJpegSignature)))
-        Refuse(std::string("embedded stream is not ") + (png ? "PNG" : "JPEG"));
-    if (png)
-        CheckPng(stream, size, header);
-    else
-        CheckJpeg(stream, size, header);
-}
-
-// Qt's own readers decode the stream CheckStream passed.
-QImage DecodeEmbedded(const std::uint8_t* stream, std::size_t size, const Header& header)
-{
-    const char* format = header.compression == Compression::Png ? "PNG" : "JPEG";
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(stream), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    // Ours are checked already; Qt's own limit, a megabyte over, only backs
-    // them. It holds for the whole process, so it is set once.
-    [[maybe_unused]] static const bool limited = [] {
-        QImageReader::setAllocationLimit(static_cast<int>(kMaxPictureBytes >> 20) + 1);
-        return true;
-    }();
-    QImage picture = reader.read();
-    if (picture.isNull())
-        Refuse(std::string("cannot decode the embedded ") + format + " stream");
-    if (picture.width() != header.width || picture.height() != header.height)
-        CheckStreamSize(format, picture.width(), picture.height(), 4, header);
-    PremultiplyInPlace(picture);
-    return picture;
-}
-
 // Masks with an alpha channel, and 64-bit pixels, may leave the picture
 // see-through.
 bool HasAlpha(const Header& header)
 {
     if (header.bitCount == 64)
         return true;
-    const bool masked = header.compression == Compression::Bitfields || header.compression == Compression::AlphaBitfields;
-    return masked && header.masks[3] != 0;
-}
-
-// Qt draws 24-bit pixels through a slower path than 32-bit ones, on every
-// paint. For a small picture, all of which a paint may show, converting it
-// once is cheaper, and the memory it saves is small; a large one keeps
-// the file's 3 bytes a pixel.
-constexpr std::int64_t kLargestRgb32From24Bit = 256 * 256;
-
-bool DrawnFasterAsRgb32(const Header& header)
-{
-    return header.width * header.height <= kLargestRgb32From24Bit;
+    return header.masked() && header.masks[3] != 0;
 }
 
 // Skipped pixels as a picture's own: see-through.
@@ -944,12 +797,14 @@ void ForEachSkippedPixel(const SkippedPixels& skipped, const Header& header, QIm
     });
 }
 
-QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
+// Every pixel is opaque or wholly see-through, which in straight and
+// premultiplied form alike is 0.
+QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header, Alpha form)
 {
     if (header.compression == Compression::Os2Rle24) {
-        QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
-        // Skipped pixels are 0, see-through; opaque pixels in premultiplied
-        // form are plain RGB32 already.
+        QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
+        // Skipped pixels are 0, see-through; opaque pixels are plain RGB32
+        // already.
         if (!DecodeRunLength<std::uint32_t>(pixels, size, header, image).skipped.any())
             image.reinterpretAsFormat(QImage::Format_RGB32);
         return image;
@@ -964,7 +819,7 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
         if (spare == result.indexUsed.end()) {
             // Palette colours are opaque, so premultiplied as they stand.
-            QImage argb = NewPicture(header.width, header.height, QImage::Format_ARGB32_Premultiplied);
+            QImage argb = NewPicture(header.width, header.height, AlphaFormat(form));
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* indices = image.constScanLine(y);
                 auto* out = reinterpret_cast<std::uint32_t*>(argb.scanLine(y));
@@ -1009,14 +864,14 @@ void Read(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t s
         source.read(offset, std::span(&buffer, 1));
 }
 
-// The pixel phase, from the bytes that header places.
-QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size)
+// The pixel phase, from the bytes that header places, for every kind
+// but the embedded streams and the rows read straight into the picture.
+QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size, Alpha form)
 {
-    if (header.embedded())
-        return DecodeEmbedded(pixels, size, header);
     if (header.runLength())
-        return DecodeRunLengthPicture(pixels, size, header);
+        return DecodeRunLengthPicture(pixels, size, header, form);
     if (header.indexed()) {
+        // 1- and 8-bit rows are read straight into the picture.
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
         image.setColorTable(ColourTable(header, header.bitCount));
         if (header.bitCount == 4)
@@ -1025,14 +880,13 @@ QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_
             UnpackIndices<2>(pixels, header, image);
         return image;
     }
-    QImage image = NewPicture(header.width, header.height,
-                              HasAlpha(header) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? AlphaFormat(form) : QImage::Format_RGB32);
     if (header.bitCount == 24)
         Decode24(pixels, header, image);
     else if (header.bitCount == 64)
-        Decode64(pixels, header, image);
+        Decode64(pixels, header, form, image);
     else
-        DecodeMasked(pixels, header, image);
+        DecodeMasked(pixels, header, form, image);
     return image;
 }
 
@@ -1059,22 +913,16 @@ private:
     std::size_t m_size;
 };
 
-// Colours given in the file's own profile become sRGB, the screen's, once
-// here rather than on every paint.
-void ApplyProfile(Source& source, const Header& header, QImage& picture)
+// The file's own profile; empty where it has none.
+QByteArray ReadProfile(Source& source, const Header& header)
 {
-    if (header.profileBytes == 0)
-        return;
     QByteArray profile(static_cast<qsizetype>(header.profileBytes), '\0');
     Read(source, header.profileOffset, reinterpret_cast<std::uint8_t*>(profile.data()), profile.size());
-    const QColorSpace colours = QColorSpace::fromIccProfile(profile);
-    if (!colours.isValid() || colours == QColorSpace(QColorSpace::SRgb))
-        return;
-    picture.setColorSpace(colours);
-    picture.convertToColorSpace(QColorSpace::SRgb);
+    return profile;
 }
 
-QImage DecodeUnprofiled(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize)
+// The picture of a file that stores its own pixels.
+QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form)
 {
     if (QImage picture = PictureForStoredRows(header); !picture.isNull()) {
         const std::size_t stride = Stride(header);
@@ -1093,29 +941,41 @@ QImage DecodeUnprofiled(Source& source, const Header& header, const std::uint8_t
         std::copy_n(lead + header.pixelOffset, size, pixels.get());
     else
         Read(source, header.pixelOffset, pixels.get(), size);
-    if (header.embedded())
-        CheckStream(pixels.get(), size, header);
-    return DecodePixels(header, pixels.get(), size);
+    return DecodePixels(header, pixels.get(), size, form);
 }
 
 } // namespace
 
-QImage Decode(Source& source)
+QImage Decode(Source& source, const Target& target)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
     const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kLeadBytes));
     Read(source, 0, lead, leadSize);
     const Header header = ReadHeader(lead, leadSize, fileSize);
-    QImage picture = DecodeUnprofiled(source, header, lead, leadSize);
-    ApplyProfile(source, header, picture);
+    // The file's own profile first; an embedded stream's colour data
+    // stands where the file gives none.
+    Colours colours{ReadProfile(source, header), header.intent};
+    if (header.embedded()) {
+        const EmbeddedStream stream = ReadEmbeddedStream(source, header);
+        if (colours.profile.isEmpty())
+            colours.profile = stream.profile;
+        QImage picture = DecodeEmbeddedStream(stream, header);
+        ConvertColours(picture, colours, target);
+        return picture;
+    }
+    // A frame in sRGB shown in sRGB pays nothing for colours.
+    const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
+    QImage picture = DecodeStored(source, header, lead, leadSize, form);
+    if (form == Alpha::Straight)
+        ConvertColours(picture, colours, target);
     return picture;
 }
 
-QImage Decode(const std::uint8_t* data, std::size_t size)
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target)
 {
     MemorySource source(data, size);
-    return Decode(source);
+    return Decode(source, target);
 }
 
 } // namespace bmp

@@ -11,6 +11,7 @@
 
 #include <sys/uio.h>
 
+#include "colour.h"
 #include "header.h"
 
 namespace bmp {
@@ -27,20 +28,26 @@ public:
     virtual void read(std::uint64_t offset, std::span<iovec> buffers) = 0;
 };
 
-// The picture a BMP file holds, in its own colours and alpha, in a format
-// close to the file's that Qt draws as it stands: 24-bit rows as
-// Format_BGR888 (small pictures as Format_RGB32), palette pictures as 8-bit
-// indices with their colour table (1-bit ones as Format_Mono), other opaque
-// pixels as Format_RGB32, and premultiplied ARGB where the file leaves some
-// pixels see-through (an alpha mask, 64-bit pixels, skipped run-length
-// pixels); an embedded PNG or JPEG in the format Qt's reader makes, alpha
-// premultiplied. First a header phase reads the headers, and an embedded
-// stream's own, and decides everything a refusal can come from; then the
-// pixel phase reads what they place and decodes it. Whatever the bytes,
-// the same bytes give the same picture; what is no picture throws Error.
-QImage Decode(Source& source);
+// The picture a BMP file holds, its colours in the target's and its alpha
+// premultiplied, in a format close to the file's that Qt draws as it
+// stands: 24-bit rows as Format_BGR888 (small pictures as Format_RGB32),
+// palette pictures as 8-bit indices with their colour table (1-bit ones as
+// Format_Mono), other opaque pixels as Format_RGB32, and premultiplied ARGB
+// where the file leaves some pixels see-through (an alpha mask, 64-bit
+// pixels, skipped run-length pixels); an embedded PNG or JPEG in the
+// format Qt's reader makes. Colours come from the file's own profile, or
+// an embedded stream's, and are sRGB's where there is none.
+//
+// First a header phase reads the headers, an embedded stream's own
+// structure included, and refuses whatever breaks the format or our
+// limits; then the pixel phase reads what they place and decodes it. What
+// can still refuse there: pixel data that ends before the header's file
+// size says (a file cut while read), Qt's reader on an embedded stream it
+// cannot decode, and memory that cannot be had. The same bytes and target
+// always give the same picture; what is no picture throws Error.
+QImage Decode(Source& source, const Target& target = {});
 
 // From a whole file in memory.
-QImage Decode(const std::uint8_t* data, std::size_t size);
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {});
 
 } // namespace bmp

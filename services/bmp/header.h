@@ -17,27 +17,33 @@ public:
 };
 
 // What we decode at most, checked in the header phase before anything is
-// allocated. Two pictures of the largest size, the one on show and the
-// next, with the most any decode needs beside them (the pixel data read, a
-// progressive JPEG's coefficients at two bytes a sample), keep the whole
-// process under 300 MB; the slowest of them, a progressive JPEG with the most
-// scans, decodes in well under a second.
-inline constexpr std::int64_t kMaxSidePixels = 32768;
-// The decoded picture as 32-bit pixels: 4096 x 2048, which 4K UHD
-// (3840 x 2160) fits in.
-inline constexpr std::uint64_t kMaxPictureBytes = 32ull << 20;
+// allocated. Two pictures as they are held, the one on show and the next,
+// with all that the next one's decode needs beside them, stay within this
+// budget: with the program's own 26 MB, the process stays under 300 MB.
+// 8K UHD (7680 x 4320) fits in it for 24-bit, palette and RLE4 pictures,
+// DCI 4K (4096 x 2160) for every kind.
+inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
+// QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
+// make, Qt's 64-bit one for 16-bit PNG, sets the widest row; the painter
+// draws whatever QImage holds. The budget bounds the rest.
+inline constexpr std::int64_t kMaxSidePixels = (0x7fffffffll - 31) / 64;
 // Ordinary progressive JPEGs have about ten scans; each one is another
-// pass over the whole picture: 32 at the largest size took 0.4 s here.
+// pass over the whole picture: 32 at DCI 4K take about half a second here.
 inline constexpr int kMaxJpegScans = 32;
 // The most a run-length stream for a picture can need: four bytes a pixel
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.
 inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
-// The most an embedded stream can need: twice the picture's bytes at the
-// widest pixel Qt makes, 64 bits, and room for its metadata. Bytes past
-// that are never read.
-inline constexpr std::uint64_t kMaxStreamBytesPerPixel = 2 * 8;
-inline constexpr std::uint64_t kMaxStreamMetadataBytes = 1ull << 20;
+// The most a JPEG's entropy-coded data can need, eight bytes a sample of a
+// four-component picture; a PNG's image data is bounded by its raw rows.
+inline constexpr std::uint64_t kMaxJpegBytesPerPixel = 32;
+// An embedded stream's chunks or segments besides its pixel data, colour
+// profile included: bytes past this are refused.
+inline constexpr std::uint64_t kMaxStreamMetadataBytes = 5ull << 20;
+// A PNG may split its data in chunks as small as it likes, and each costs
+// its reader a pass: this many, plus one for each 256 pixels.
+inline constexpr std::uint64_t kMostPngChunks = 1024;
+inline constexpr std::uint64_t kPixelsPerPngChunk = 256;
 // An embedded colour profile larger than this is not read: the largest
 // ICC profiles, with big lookup tables, stay well below.
 inline constexpr std::uint64_t kMaxProfileBytes = 4ull << 20;
@@ -67,6 +73,10 @@ enum class Compression : std::uint32_t {
 
 using Palette = std::array<std::uint32_t, kMostPaletteEntries>;
 
+// How colours from a profile are brought into the screen's, as ICC and
+// Windows 5 headers name them.
+enum class Intent { Perceptual, RelativeColorimetric, Saturation, AbsoluteColorimetric };
+
 // Everything the pixel phase needs, decided from the file's lead bytes and
 // its length.
 struct Header {
@@ -85,6 +95,7 @@ struct Header {
     // given in; none where profileBytes is 0.
     std::uint64_t profileOffset = 0;
     std::uint64_t profileBytes = 0;
+    Intent intent = Intent::Perceptual;
 
     // Palette indices, stored by the file itself, not in an embedded stream.
     bool indexed() const { return bitCount <= 8 && !embedded(); }
@@ -94,6 +105,8 @@ struct Header {
             || compression == Compression::Os2Rle24;
     }
     bool embedded() const { return compression == Compression::Jpeg || compression == Compression::Png; }
+    // Colour masks given by the file, not the bit count's defaults.
+    bool masked() const { return compression == Compression::Bitfields || compression == Compression::AlphaBitfields; }
 };
 
 } // namespace bmp

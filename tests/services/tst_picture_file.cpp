@@ -206,16 +206,18 @@ private slots:
     // can need: a file that declares more than we decode is refused at the
     // cost of its headers, one that holds more than its picture needs is
     // read no further, and the largest frames of every costly kind read
-    // with the one on show beside them in a fraction of 300 MB.
+    // with a frame of their kind on show beside them within the budget and
+    // a little more, under 300 MB with the program's own.
     void readsByTheHeadersMeasure_data()
     {
         QTest::addColumn<QByteArray>("start");
         QTest::addColumn<qint64>("tail");
         QTest::addColumn<qint64>("room");
+        QTest::addColumn<qint64>("held");
         QTest::addColumn<QString>("reason");
         constexpr qint64 kMiB = 1 << 20;
         constexpr qint64 kSmallRoom = 64 * kMiB;
-        constexpr qint64 kFrameRoom = 200 * kMiB;
+        constexpr qint64 kFrameRoom = qint64(bmp::kMemoryBudget) + 16 * kMiB;
         const BmpLayout rgb;
         const auto headers = [&](const BmpLayout& layout, int width, int height) {
             return bmp_writer::File(layout, width, height, QByteArray());
@@ -232,23 +234,28 @@ private slots:
         const QByteArray onePixelPng = encoded::Stream(QImage(1, 1, QImage::Format_RGB32), "PNG");
 
         QTest::newRow("declared past our limits") << headers(rgb, 30000, 30000) << rows(30000, 30000, 24)
-                                                  << kSmallRoom << "picture too large (30000 x 30000)";
+                                                  << kSmallRoom << qint64(0) << "picture too large (30000 x 30000)";
         QTest::newRow("within our limits, past the memory") << headers(rgb, 4096, 2048) << rows(4096, 2048, 24)
-                                                            << 48 * kMiB << "out of memory";
+                                                            << 48 * kMiB << 32 * kMiB << "out of memory";
         QTest::newRow("RLE8 of one pixel before 900 MB of zeros")
-            << WithoutImageSize(bmp_writer::File(rle8, 1, 1, QByteArray(2, '\0'))) << 900 * kMiB << kSmallRoom << "";
+            << WithoutImageSize(bmp_writer::File(rle8, 1, 1, QByteArray(2, '\0'))) << 900 * kMiB << kSmallRoom
+            << qint64(0) << "";
         QTest::newRow("PNG of one pixel before 900 MB of zeros")
-            << WithoutImageSize(bmp_writer::File(png, 1, 1, onePixelPng)) << 900 * kMiB << kSmallRoom << "";
-        QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 2896, 2896)
-                                              << rows(2896, 2896, 64) << kFrameRoom << "";
+            << WithoutImageSize(bmp_writer::File(png, 1, 1, onePixelPng)) << 900 * kMiB << kSmallRoom << qint64(0) << "";
+        QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 4096, 3840)
+                                              << rows(4096, 3840, 64) << kFrameRoom << rows(4096, 3840, 32) << "";
+        QTest::newRow("largest 24-bit frame") << headers(rgb, 7680, 5461) << rows(7680, 5461, 24) << kFrameRoom
+                                              << rows(7680, 5461, 24) << "";
         QTest::newRow("largest RLE8 frame, every index and skipped pixels")
-            << bmp_writer::File(rle8, 4096, 2048, everyIndex) << qint64(0) << kFrameRoom << "";
+            << bmp_writer::File(rle8, 4096, 6733, everyIndex) << qint64(0) << kFrameRoom << rows(4096, 6733, 32) << "";
         QTest::newRow("largest 16-bit PNG")
-            << bmp_writer::File(png, 2048, 2048, encoded::Stream(Filled(2048, 2048, QImage::Format_RGBA64), "PNG")) << qint64(0)
-            << kFrameRoom << "";
+            << bmp_writer::File(png, 4096, 3400, encoded::Stream(Filled(4096, 3400, QImage::Format_RGBA64), "PNG"))
+            << qint64(0) << kFrameRoom << rows(4096, 3400, 64) << "";
         QTest::newRow("largest progressive JPEG, most scans")
-            << bmp_writer::File(jpeg, 4096, 2048, encoded::WithScans(encoded::Stream(Filled(4096, 2048, QImage::Format_RGB32), "JPEG", true), bmp::kMaxJpegScans))
-            << qint64(0) << kFrameRoom << "";
+            << bmp_writer::File(jpeg, 4096, 5500,
+                                encoded::WithScans(encoded::Stream(Filled(4096, 5500, QImage::Format_RGB32), "JPEG", true),
+                                                   bmp::kMaxJpegScans))
+            << qint64(0) << kFrameRoom << rows(4096, 5500, 32) << "";
     }
 
     void readsByTheHeadersMeasure()
@@ -259,10 +266,11 @@ private slots:
         QFETCH(QByteArray, start);
         QFETCH(qint64, tail);
         QFETCH(qint64, room);
+        QFETCH(qint64, held);
         QFETCH(QString, reason);
         WriteSparse("Pic1001.bmp", start, tail);
 
-        QCOMPARE(ReasonWithRoomFor(room, bmp::kMaxPictureBytes), reason.isEmpty() ? QString("(read)") : Report(reason));
+        QCOMPARE(ReasonWithRoomFor(room, held), reason.isEmpty() ? QString("(read)") : Report(reason));
     }
 
     void cleanup()

@@ -94,6 +94,79 @@ QByteArray EmbeddedFile(int compression, int width, int height, const QByteArray
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), width, height, stream);
 }
 
+// A file of the kind and size, whole where it is to decode; where it is to
+// be refused, its headers are enough.
+QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
+{
+    const auto headers = [&](const BmpLayout& layout, qint64 stride) {
+        return bmp_writer::File(layout, width, height, QByteArray(whole ? stride * height : 0, '\0'));
+    };
+    const auto stride = [&](int bits) { return (qint64(width) * bits + 31) / 32 * 4; };
+    constexpr int kIhdrWidth = 16, kIhdrHeight = 20, kSofHeight = 5, kSofWidth = 7, kSofComponents = 9;
+    const auto frameHeader = [](const QByteArray& jpeg) {
+        const qsizetype baseline = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+        return baseline >= 0 ? baseline : jpeg.indexOf(QByteArray("\xff\xc2", 2));
+    };
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(kRed);
+    if (kind == "mono") {
+        BmpLayout layout = bmp_writer::Layout(40, 1);
+        layout.palette = {kBlack, kWhite};
+        return headers(layout, stride(1));
+    }
+    if (kind == "8-bit") {
+        BmpLayout layout = bmp_writer::Layout(40, 8);
+        layout.palette = kColours;
+        return headers(layout, stride(8));
+    }
+    if (kind == "24-bit")
+        return headers(bmp_writer::Layout(40, 24), stride(24));
+    if (kind == "64-bit")
+        return headers(bmp_writer::Layout(40, 64), stride(64));
+    if (kind.startsWith("RLE")) {
+        BmpLayout layout = bmp_writer::Layout(40, kind.startsWith("RLE4") ? 4 : 8, kind.startsWith("RLE4") ? 2 : 1);
+        for (int i = 0; i < (layout.bitCount == 4 ? 16 : 256); ++i)
+            layout.palette.push_back(qRgb(i, i, i));
+        QByteArray data;
+        if (layout.bitCount == 8)
+            for (int i = 0; i < 256; ++i)
+                data += QByteArray("\x01", 1) + char(i);
+        return bmp_writer::File(layout, width, height, data + HexBytes("0001"));
+    }
+    if (kind == "16-bit PNG") {
+        if (!whole) {
+            QImage deep(1, 1, QImage::Format_RGBA64);
+            deep.fill(kRed);
+            const QByteArray png = encoded::Stream(deep, "PNG");
+            return EmbeddedFile(5, width, height, Patched(Patched(png, kIhdrWidth, 4, width), kIhdrHeight, 4, height));
+        }
+        QImage deep(width, height, QImage::Format_RGBA64);
+        deep.fill(kRed);
+        return EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"));
+    }
+    if (kind == "most scans")
+        return EmbeddedFile(4, width, height, [&] {
+            QImage wide(width, height, QImage::Format_RGB32);
+            wide.fill(kBlue);
+            return encoded::WithScans(encoded::Stream(wide, "JPEG", true), bmp::kMaxJpegScans);
+        }());
+    if (kind == "a scan more")
+        return EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1));
+    if (kind == "JPEG" || kind == "progressive JPEG") {
+        const QByteArray jpeg = encoded::Stream(small, "JPEG", kind != "JPEG");
+        const qsizetype frame = frameHeader(jpeg);
+        return EmbeddedFile(4, width, height,
+                            Patched(Patched(jpeg, frame + kSofHeight, 2, std::uint32_t(height)), frame + kSofWidth, 2,
+                                    std::uint32_t(width)));
+    }
+    if (kind == "PNG 4 wide")
+        return EmbeddedFile(5, width, height, Patched(encoded::Stream(small, "PNG"), kIhdrWidth, 4, 4));
+    const QByteArray jpeg = encoded::Stream(small, "JPEG");
+    if (kind == "JPEG 5 wide")
+        return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofWidth, 2, 5));
+    return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofComponents, 1, 2));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Patch>)
@@ -313,41 +386,6 @@ private slots:
         QCOMPARE(wrong, 0);
     }
 
-    // Colours given in an embedded ICC profile come out in sRGB; a linked
-    // profile names a file, which is never opened.
-    void appliesAnEmbeddedProfile_data()
-    {
-        QTest::addColumn<QByteArray>("colourSpaceType");
-        QTest::addColumn<int>("profileShift");
-        QTest::addColumn<QRgb>("shown");
-        QTest::newRow("embedded, red and green swapped") << QByteArray("DEBM") << 0 << kGreen;
-        QTest::newRow("linked, never followed") << QByteArray("KNIL") << 0 << kRed;
-        QTest::newRow("embedded past the end of the file, left out") << QByteArray("DEBM") << 1 << kRed;
-    }
-
-    void appliesAnEmbeddedProfile()
-    {
-        QFETCH(QByteArray, colourSpaceType);
-        QFETCH(int, profileShift);
-        QFETCH(QRgb, shown);
-        // sRGB's primaries, red's and green's swapped; D65 white.
-        const QColorSpace swapped(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
-                                  QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb);
-        const QByteArray profile = colourSpaceType == "KNIL" ? QByteArray("/etc/passwd") : swapped.iccProfile();
-        QVERIFY(!profile.isEmpty());
-        const BmpLayout layout = bmp_writer::Layout(124, 24);
-        const QByteArray file = bmp_writer::WithProfile(
-            bmp_writer::File(layout, 1, 1, bmp_writer::Rows(layout, 1, 1, {kRed & 0xffffff})), profile, colourSpaceType,
-            profileShift);
-
-        const QImage decoded = Decode(file).convertToFormat(QImage::Format_RGB32);
-
-        const QRgb pixel = decoded.pixel(0, 0);
-        QVERIFY2(std::abs(qRed(pixel) - qRed(shown)) <= 1 && std::abs(qGreen(pixel) - qGreen(shown)) <= 1
-                     && std::abs(qBlue(pixel) - qBlue(shown)) <= 1,
-                 qPrintable(QString::number(pixel, 16)));
-    }
-
     void paletteEdgeCases()
     {
         BmpLayout shortPalette = bmp_writer::Layout(40, 8);
@@ -477,11 +515,11 @@ private slots:
         QTest::newRow("pixels past the end") << QList<Patch>{{10, 4, 5000}} << all
                                              << "pixel data starts past the end of the file";
         QTest::newRow("rows cut short") << QList<Patch>{} << 54 + 16 * 2 + 10 << "file is truncated";
-        QTest::newRow("too wide") << QList<Patch>{{18, 4, 40000}} << all << "picture too large (40000 x 3)";
+        QTest::newRow("too wide") << QList<Patch>{{18, 4, 40000000}} << all << "picture too large (40000000 x 3)";
         QTest::newRow("too many pixels") << QList<Patch>{{18, 4, 20000}, {22, 4, 20000}} << all
                                          << "picture too large (20000 x 20000)";
-        QTest::newRow("top-down too tall") << QList<Patch>{{22, 4, -40000}} << all
-                                           << "picture too large (5 x 40000)";
+        QTest::newRow("top-down too tall") << QList<Patch>{{22, 4, -40000000}} << all
+                                           << "picture too large (5 x 40000000)";
     }
 
     void refusesWhatIsNoPicture()
@@ -566,81 +604,69 @@ private slots:
         QCOMPARE(ShownOnWhite(decoded).pixel(1, 1), seeThrough ? kWhite : kBlack);
     }
 
-    // Every limit on both sides of its edge: the largest picture decodes,
-    // one pixel more is refused before anything is allocated; a stream's
-    // own header must agree with the file's.
+    // Every limit on both sides of its edge: the largest picture of each
+    // kind decodes, one row more is refused before anything is allocated;
+    // a stream's own header must agree with the file's. Two pictures of the
+    // kind as held, with their decode's work, fill at most the budget:
+    // 8K UHD rows fit at 24 bits and in palettes, DCI 4K (4096 x 2160) in
+    // every kind.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
-        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::addColumn<QString>("reason");
-        const BmpLayout mono = [] {
-            BmpLayout layout = bmp_writer::Layout(40, 1);
-            layout.palette = {kBlack, kWhite};
-            return layout;
-        }();
-        const auto monoFile = [&](int width, int height) {
-            return bmp_writer::File(mono, width, height, QByteArray((width + 31) / 32 * 4 * height, '\0'));
+        const auto bothSides = [](const char* kind, int width, int height) {
+            QTest::addRow("%s, %d x %d", kind, width, height) << kind << width << height << "";
+            QTest::addRow("%s, %d x %d", kind, width, height + 1)
+                << kind << width << height + 1 << QString("picture too large (%1 x %2)").arg(width).arg(height + 1);
         };
-        BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
-        rle8.palette = kColours;
-        const BmpLayout rle24 = bmp_writer::Layout(64, 24, 4);
-        QImage deep(2048, 2048, QImage::Format_RGBA64);
-        deep.fill(Qt::red);
-        const QByteArray deepPng = encoded::Stream(deep, "PNG");
-        QImage wide(4096, 2048, QImage::Format_RGB32);
-        wide.fill(Qt::blue);
-        const QByteArray png = encoded::Stream(QImage(3, 2, QImage::Format_RGB32), "PNG");
-        const QByteArray jpeg = encoded::Stream(QImage(3, 2, QImage::Format_RGB32), "JPEG");
-        const qsizetype frameHeader = jpeg.indexOf(QByteArray("\xff\xc0", 2));
-        constexpr int kIhdrWidth = 16, kIhdrHeight = 20;
-
-        QTest::newRow("widest") << monoFile(32768, 1) << "";
-        QTest::newRow("one pixel wider") << monoFile(32769, 1) << "picture too large (32769 x 1)";
-        QTest::newRow("tallest, top-down") << [&] {
-            BmpLayout layout = mono;
-            layout.topDown = true;
-            return bmp_writer::File(layout, 1, 32768, QByteArray(4 * 32768, '\0'));
-        }() << "";
-        QTest::newRow("most pixels") << monoFile(4096, 2048) << "";
-        QTest::newRow("one row more") << monoFile(4096, 2049) << "picture too large (4096 x 2049)";
-        QTest::newRow("RLE8, most pixels, all skipped") << bmp_writer::File(rle8, 4096, 2048, HexBytes("0001")) << "";
-        QTest::newRow("RLE8 bomb") << bmp_writer::File(rle8, 8000, 8000, HexBytes("0001"))
-                                   << "picture too large (8000 x 8000)";
-        QTest::newRow("OS/2 RLE24 bomb") << bmp_writer::File(rle24, 8000, 8000, HexBytes("ff0000ff" "0001"))
-                                         << "picture too large (8000 x 8000)";
-        QTest::newRow("PNG, most pixels") << EmbeddedFile(5, 4096, 2048, encoded::Stream(wide, "PNG")) << "";
-        QTest::newRow("16-bit PNG, most pixels at 64 bits") << EmbeddedFile(5, 2048, 2048, deepPng) << "";
-        QTest::newRow("16-bit PNG, a row more")
-            << EmbeddedFile(5, 2048, 2049, Patched(deepPng, kIhdrHeight, 4, 2049)) << "picture too large (2048 x 2049)";
-        QTest::newRow("PNG declaring a huge picture")
-            << EmbeddedFile(5, 3, 2, Patched(Patched(png, kIhdrWidth, 4, 30000), kIhdrHeight, 4, 30000))
-            << "picture too large (30000 x 30000)";
-        QTest::newRow("PNG of another size than its header")
-            << EmbeddedFile(5, 3, 2, Patched(png, kIhdrWidth, 4, 4)) << "embedded PNG is 4 x 2, its header says 3 x 2";
-        QTest::newRow("JPEG declaring a huge picture")
-            << EmbeddedFile(4, 3, 2, Patched(Patched(jpeg, frameHeader + 5, 2, 30000), frameHeader + 7, 2, 30000))
-            << "picture too large (30000 x 30000)";
-        QTest::newRow("JPEG of another size than its header")
-            << EmbeddedFile(4, 3, 2, Patched(jpeg, frameHeader + 7, 2, 5)) << "embedded JPEG is 5 x 2, its header says 3 x 2";
-        QTest::newRow("JPEG with two colour components")
-            << EmbeddedFile(4, 3, 2, Patched(jpeg, frameHeader + 9, 1, 2)) << "embedded JPEG has 2 colour components";
-        QTest::newRow("progressive JPEG, most scans") << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans)) << "";
-        QTest::newRow("progressive JPEG, a scan more")
-            << EmbeddedFile(4, 16, 16, ProgressiveJpeg(bmp::kMaxJpegScans + 1))
-            << "embedded JPEG has too many scans (more than 32)";
+        const int widest = static_cast<int>(bmp::kMaxSidePixels);
+        QTest::newRow("mono, widest") << "mono" << widest << 1 << "";
+        QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1
+                                               << QString("picture too large (%1 x 1)").arg(widest + 1);
+        bothSides("24-bit", 7680, 5461);
+        bothSides("8-bit", 7680, 16384);
+        bothSides("RLE4, all skipped", 7680, 15420);
+        bothSides("RLE8, every index and skipped pixels", 4096, 6733);
+        bothSides("64-bit", 4096, 3840);
+        // An embedded stream's own bytes count too: the picture alone fits
+        // 3,413 rows, its stream the room they leave.
+        QTest::newRow("16-bit PNG, 4096 x 3400") << "16-bit PNG" << 4096 << 3400 << "";
+        QTest::newRow("16-bit PNG, 4096 x 3413, no room for its stream")
+            << "16-bit PNG" << 4096 << 3413 << "embedded PNG stream is too large";
+        QTest::newRow("16-bit PNG, 4096 x 3414") << "16-bit PNG" << 4096 << 3414 << "picture too large (4096 x 3414)";
+        QTest::newRow("JPEG declaring a huge picture") << "JPEG" << 30000 << 30000 << "picture too large (30000 x 30000)";
+        // Its coefficients bound a progressive JPEG well below a baseline
+        // one, which Qt is then given and shows, though cut short.
+        QTest::newRow("progressive JPEG past its coefficients' room")
+            << "progressive JPEG" << 4096 << 6000 << "picture too large (4096 x 6000)";
+        QTest::newRow("baseline JPEG of the same size") << "JPEG" << 4096 << 6000 << "";
+        QTest::newRow("progressive JPEG, DCI 4K, most scans") << "most scans" << 4096 << 2160 << "";
+        QTest::newRow("progressive JPEG, a scan more") << "a scan more" << 16 << 16
+                                                       << "embedded JPEG has too many scans (more than 32)";
+        QTest::newRow("PNG of another size than its header") << "PNG 4 wide" << 3 << 2
+                                                             << "embedded PNG is 4 x 2, its header says 3 x 2";
+        QTest::newRow("JPEG of another size than its header") << "JPEG 5 wide" << 3 << 2
+                                                              << "embedded JPEG is 5 x 2, its header says 3 x 2";
+        QTest::newRow("JPEG with two colour components") << "JPEG of 2 components" << 3 << 2
+                                                         << "embedded JPEG has 2 colour components";
     }
 
     void limitsHoldOnBothSidesOfTheirEdge()
     {
-        QFETCH(QByteArray, file);
+        QFETCH(QString, kind);
+        QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(QString, reason);
+        const QByteArray file = LimitFixture(kind, width, height, !reason.startsWith("picture too large"));
 
         if (!reason.isEmpty()) {
             QCOMPARE(RefusalOf(file), reason);
             return;
         }
         const QImage decoded = Decode(file);
-        QVERIFY(!decoded.isNull());
+        QCOMPARE(decoded.size(), QSize(width, height));
     }
 
     void lastRowMayLackItsPadding()

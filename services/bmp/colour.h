@@ -1,0 +1,70 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include "header.h"
+
+namespace bmp {
+
+// The colours pictures are shown in: sRGB, or a screen's own ICC profile.
+class Target {
+public:
+    // sRGB.
+    Target() = default;
+    // A screen's profile; sRGB where Little CMS cannot open it or cannot
+    // turn colours into it.
+    explicit Target(const QByteArray& profile);
+
+    bool srgb() const { return m_profile.isEmpty(); }
+    const QByteArray& profile() const { return m_profile; }
+    bool operator==(const Target&) const = default;
+
+private:
+    QByteArray m_profile;
+};
+
+// What a picture's colours are given in: an ICC profile (sRGB where there
+// is none), and how to bring them into the target.
+struct Colours {
+    QByteArray profile;
+    Intent intent = Intent::Perceptual;
+};
+
+// Whether pictures in these colours change on their way to the target:
+// a decoder keeps such pictures' alpha straight for ConvertColours.
+inline bool ColoursChange(const Colours& from, const Target& to)
+{
+    return !from.profile.isEmpty() || !to.srgb();
+}
+
+// Brings a picture's colours into the target, in place where its format
+// allows: RGB pixels through an RGB profile, and gray profiles channel by
+// channel through their tone curve; a palette picture through its palette.
+// A profile Little CMS cannot open, or one for other colour spaces, is
+// left out, and the colours are taken as sRGB, as web browsers do. A
+// picture with straight alpha comes out premultiplied. The same picture,
+// colours and target always give the same result: transforms are cached,
+// by all three, and nothing else is kept.
+void ConvertColours(QImage& picture, const Colours& from, const Target& to);
+
+} // namespace bmp
+
+namespace bmp {
+
+// The profile of colours given as a PNG's gAMA and cHRM chunks give them:
+// the decoding exponent (sRGB's own curve where 0), then the white
+// point's and the red, green and blue primaries' x and y (sRGB's where
+// absent).
+struct PowerLaw {
+    double exponent = 0;
+    bool chromaticities = false;
+    double white[2]{};
+    double primaries[3][2]{};
+};
+QByteArray ProfileFor(const PowerLaw& colours);
+
+} // namespace bmp

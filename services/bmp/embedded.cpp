@@ -1,0 +1,489 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include "embedded.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <span>
+#include <string>
+
+#include "colour.h"
+#include "stream_bytes.h"
+
+namespace bmp {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& reason)
+{
+    throw Error(reason);
+}
+
+constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+
+bool StartsWith(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> signature)
+{
+    return stream.size() >= signature.size() && std::equal(signature.begin(), signature.end(), stream.begin());
+}
+
+std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+std::string Size(std::uint64_t width, std::uint64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The stream's own size must be the header's, and its picture, held
+// twice at heldPerPixel with the decode's work beside it, must fit our
+// budget: what is left of it bounds the stream's own bytes.
+std::uint64_t StreamAllowance(const char* format, std::uint64_t width, std::uint64_t height,
+                              std::uint64_t heldPerPixel, std::uint64_t work, const Header& header)
+{
+    const bool tooLarge = width > static_cast<std::uint64_t>(kMaxSidePixels)
+        || height > static_cast<std::uint64_t>(kMaxSidePixels)
+        || 2 * width * height * heldPerPixel + work > kMemoryBudget;
+    if (tooLarge)
+        Refuse("picture too large (" + Size(width, height) + ")");
+    if (width != static_cast<std::uint64_t>(header.width) || height != static_cast<std::uint64_t>(header.height))
+        Refuse(std::string("embedded ") + format + " is " + Size(width, height) + ", its header says "
+               + Size(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)));
+    return kMemoryBudget - 2 * width * height * heldPerPixel - work;
+}
+
+// The stream Qt is to read, growing within what the budget leaves it.
+class KeptBytes {
+public:
+    explicit KeptBytes(const char* format)
+        : m_format(format)
+    {
+    }
+
+    void allow(std::uint64_t bytes) { m_allowance = bytes; }
+    void append(const std::uint8_t* bytes, std::size_t count)
+    {
+        room(count);
+        m_bytes.append(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count));
+    }
+    void appendFrom(StreamBytes& in, std::uint64_t at, std::size_t count)
+    {
+        room(count);
+        const qsizetype end = m_bytes.size();
+        m_bytes.resize(end + static_cast<qsizetype>(count));
+        in.copy(at, reinterpret_cast<std::uint8_t*>(m_bytes.data()) + end, count);
+    }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    void room(std::size_t count) const
+    {
+        if (static_cast<std::uint64_t>(m_bytes.size()) + count > m_allowance)
+            Refuse(std::string("embedded ") + m_format + " stream is too large");
+    }
+
+    const char* m_format;
+    std::uint64_t m_allowance = kMemoryBudget;
+    QByteArray m_bytes;
+};
+
+// A zlib stream inflated to at most `most` bytes; empty where it is
+// broken or larger.
+QByteArray Inflate(const QByteArray& compressed, std::size_t most)
+{
+    z_stream zlib{};
+    if (inflateInit(&zlib) != Z_OK)
+        return {};
+    QByteArray out(static_cast<qsizetype>(std::min<std::size_t>(most, 64 << 10)), '\0');
+    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
+    zlib.avail_in = static_cast<uInt>(compressed.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        if (zlib.total_out == static_cast<uLong>(out.size())) {
+            if (static_cast<std::size_t>(out.size()) >= most)
+                break;
+            out.resize(static_cast<qsizetype>(std::min<std::size_t>(most, 2 * static_cast<std::size_t>(out.size()))));
+        }
+        zlib.next_out = reinterpret_cast<Bytef*>(out.data()) + zlib.total_out;
+        zlib.avail_out = static_cast<uInt>(static_cast<uLong>(out.size()) - zlib.total_out);
+        status = inflate(&zlib, Z_NO_FLUSH);
+    }
+    const uLong size = zlib.total_out;
+    inflateEnd(&zlib);
+    if (status != Z_STREAM_END)
+        return {};
+    out.resize(static_cast<qsizetype>(size));
+    return out;
+}
+
+// PNG.
+
+// Colour data in a PNG, by the standard's order: an ICC profile, then
+// sRGB, then gAMA and cHRM.
+class PngColours {
+public:
+    void read(const char (&type)[5], const QByteArray& data)
+    {
+        if (std::strcmp(type, "iCCP") == 0 && m_icc.isEmpty()) {
+            // A name of up to 79 bytes, a zero, a method (0), zlib data.
+            const qsizetype end = data.indexOf('\0');
+            if (end > 0 && end < data.size() - 1 && data[end + 1] == 0)
+                m_icc = Inflate(data.mid(end + 2), kMaxProfileBytes);
+        } else if (std::strcmp(type, "sRGB") == 0) {
+            m_srgb = true;
+        } else if (std::strcmp(type, "gAMA") == 0 && data.size() == 4) {
+            constexpr double kGammaUnit = 100000;
+            if (const std::uint32_t gamma = Field(data, 0); gamma != 0)
+                m_law.exponent = kGammaUnit / gamma;
+            m_given = true;
+        } else if (std::strcmp(type, "cHRM") == 0 && data.size() == 32) {
+            constexpr double kChromaticityUnit = 100000;
+            m_law.white[0] = Field(data, 0) / kChromaticityUnit;
+            m_law.white[1] = Field(data, 4) / kChromaticityUnit;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 2; ++j)
+                    m_law.primaries[i][j] = Field(data, 8 + 8 * i + 4 * j) / kChromaticityUnit;
+            m_law.chromaticities = true;
+            m_given = true;
+        }
+    }
+
+    static bool wanted(const char (&type)[5])
+    {
+        return std::strcmp(type, "iCCP") == 0 || std::strcmp(type, "sRGB") == 0 || std::strcmp(type, "gAMA") == 0
+            || std::strcmp(type, "cHRM") == 0;
+    }
+
+    QByteArray profile() const
+    {
+        if (!m_icc.isEmpty())
+            return m_icc;
+        if (m_srgb || !m_given)
+            return {};
+        return ProfileFor(m_law);
+    }
+
+private:
+    static std::uint32_t Field(const QByteArray& data, int at)
+    {
+        return BigEndian(reinterpret_cast<const std::uint8_t*>(data.constData()) + at, 4);
+    }
+
+    QByteArray m_icc;
+    bool m_srgb = false;
+    bool m_given = false;
+    PowerLaw m_law;
+};
+
+// The chunks Qt needs for the pixels; any other critical chunk too, so
+// that libpng refuses it as it would.
+bool KeptForQt(const char (&type)[5])
+{
+    const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    return critical || std::strcmp(type, "tRNS") == 0;
+}
+
+EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
+{
+    constexpr std::size_t kSignature = sizeof kPngSignature;
+    constexpr std::size_t kChunkFrame = 12; // length, type, CRC
+    constexpr std::size_t kHeaderData = 13;
+    const std::span<const std::uint8_t> lead = in.peek(0, kSignature + kChunkFrame + kHeaderData);
+    if (!StartsWith(lead, kPngSignature))
+        Refuse("embedded stream is not PNG");
+    if (lead.size() < kSignature + kChunkFrame + kHeaderData || std::memcmp(lead.data() + kSignature + 4, "IHDR", 4) != 0
+        || BigEndian(lead.data() + kSignature, 4) != kHeaderData)
+        Refuse("embedded PNG stream has no header");
+
+    const std::uint8_t* fields = lead.data() + kSignature + 8;
+    const std::uint64_t width = BigEndian(fields, 4), height = BigEndian(fields + 4, 4);
+    const unsigned depth = fields[8];
+    const unsigned channels = fields[9] == 0 || fields[9] == 3 ? 1 : fields[9] == 2 ? 3 : fields[9] == 4 ? 2 : 4;
+    // Qt makes 16-bit channels 64-bit pixels, gray ones by way of a copy.
+    constexpr unsigned kDeepChannelBits = 16;
+    const bool deep = depth == kDeepChannelBits;
+    const std::uint64_t area = width * height;
+    KeptBytes kept("PNG");
+    kept.allow(StreamAllowance("PNG", width, height, deep ? 8 : 4, deep ? 2 * area : 0, header));
+
+    // Deflate never needs more than its input and a little; the raw rows
+    // are a filter byte and the packed pixels each.
+    const std::uint64_t rawBytes = height * (1 + (width * channels * std::max(depth, 1u) + 7) / 8);
+    const std::uint64_t mostData = 2 * rawBytes + StreamBytes::kBlockBytes;
+    const std::uint64_t mostChunks = kMostPngChunks + area / kPixelsPerPngChunk;
+
+    kept.append(kPngSignature, kSignature);
+    PngColours colours;
+    std::uint64_t pos = kSignature, chunks = 0, data = 0, metadata = 0;
+    for (;;) {
+        const std::span<const std::uint8_t> head = in.peek(pos, 8);
+        if (head.size() < 8)
+            Refuse("embedded PNG stream is truncated");
+        const std::uint32_t length = BigEndian(head.data(), 4);
+        char type[5] = {};
+        std::memcpy(type, head.data() + 4, 4);
+        constexpr std::uint32_t kLongestChunk = 0x7fffffff;
+        if (length > kLongestChunk || !in.has(pos, kChunkFrame + std::uint64_t(length)))
+            Refuse("embedded PNG stream is truncated");
+        if (++chunks > mostChunks)
+            Refuse("embedded PNG has too many chunks (more than " + std::to_string(mostChunks) + ")");
+        const bool pixels = std::strcmp(type, "IDAT") == 0;
+        if (pixels && (data += length) > mostData)
+            Refuse("embedded PNG holds more data than its pixels need");
+        if (!pixels && (metadata += length) > kMaxStreamMetadataBytes)
+            Refuse("embedded PNG has too much metadata (more than " + std::to_string(kMaxStreamMetadataBytes >> 20)
+                   + " MiB)");
+        if (KeptForQt(type)) {
+            kept.appendFrom(in, pos, kChunkFrame + length);
+        } else if (PngColours::wanted(type)) {
+            QByteArray chunk(static_cast<qsizetype>(length), '\0');
+            in.copy(pos + 8, reinterpret_cast<std::uint8_t*>(chunk.data()), length);
+            colours.read(type, chunk);
+        }
+        if (std::strcmp(type, "IEND") == 0)
+            break;
+        pos += kChunkFrame + length;
+    }
+    return {kept.take(), colours.profile()};
+}
+
+// JPEG.
+
+constexpr std::uint8_t kMarker = 0xff;
+constexpr std::uint8_t kStartOfImage = 0xd8, kEndOfImage = 0xd9, kStartOfScan = 0xda;
+constexpr std::uint8_t kApp0 = 0xe0, kApp2 = 0xe2, kApp14 = 0xee;
+
+bool IsRestart(std::uint8_t marker)
+{
+    return marker >= 0xd0 && marker <= 0xd7;
+}
+
+bool IsFrame(std::uint8_t marker)
+{
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+bool IsArithmetic(std::uint8_t marker)
+{
+    return IsFrame(marker) && marker >= 0xc9;
+}
+
+bool IsProgressive(std::uint8_t marker)
+{
+    return marker == 0xc2 || marker == 0xc6;
+}
+
+// ICC profiles cut into APP2 segments, each numbered, put back together
+// once every piece is there.
+class JpegProfile {
+public:
+    void add(const QByteArray& segment)
+    {
+        static const QByteArray kTag("ICC_PROFILE\0", 12);
+        if (!segment.startsWith(kTag) || segment.size() < kTag.size() + 2)
+            return;
+        const int number = static_cast<std::uint8_t>(segment[kTag.size()]);
+        const int count = static_cast<std::uint8_t>(segment[kTag.size() + 1]);
+        if (number == 0 || number > count || (m_count != 0 && count != m_count) || m_pieces.count(number) != 0)
+            return;
+        m_count = count;
+        m_bytes += static_cast<std::uint64_t>(segment.size());
+        m_pieces[number] = segment.mid(kTag.size() + 2);
+    }
+
+    QByteArray profile() const
+    {
+        if (m_count == 0 || m_pieces.size() != static_cast<std::size_t>(m_count) || m_bytes > kMaxProfileBytes)
+            return {};
+        QByteArray whole;
+        for (const auto& [number, piece] : m_pieces)
+            whole += piece;
+        return whole;
+    }
+
+private:
+    int m_count = 0;
+    std::uint64_t m_bytes = 0;
+    std::map<int, QByteArray> m_pieces;
+};
+
+// The frame header: precision, height, width, components, and for each an
+// id, its sampling factors and a table.
+std::uint64_t CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, const Header& header)
+{
+    constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
+    if (frame.size() < kFrameFields)
+        Refuse("embedded JPEG stream has no frame header");
+    const unsigned components = frame[5];
+    if (frame.size() < kFrameFields + kComponentFields * components)
+        Refuse("embedded JPEG stream has no frame header");
+    if (IsArithmetic(marker))
+        Refuse("embedded JPEG is arithmetic-coded");
+    // Grey, colour or CMYK, all Qt decodes.
+    if (components != 1 && components != 3 && components != 4)
+        Refuse("embedded JPEG has " + std::to_string(components) + " colour components");
+    const std::uint64_t height = BigEndian(frame.data() + 1, 2), width = BigEndian(frame.data() + 3, 2);
+    // A progressive picture keeps every block's coefficients, two bytes
+    // each, until its last scan.
+    std::uint64_t coefficients = 0;
+    if (IsProgressive(marker)) {
+        unsigned widest = 1, tallest = 1;
+        for (unsigned c = 0; c < components; ++c) {
+            widest = std::max(widest, unsigned(frame[kFrameFields + kComponentFields * c + 1]) >> 4u);
+            tallest = std::max(tallest, unsigned(frame[kFrameFields + kComponentFields * c + 1]) & 0x0fu);
+        }
+        constexpr std::uint64_t kBlock = 8, kBlockBytes = 64 * 2;
+        const std::uint64_t across = (width + kBlock * widest - 1) / (kBlock * widest);
+        const std::uint64_t down = (height + kBlock * tallest - 1) / (kBlock * tallest);
+        for (unsigned c = 0; c < components; ++c) {
+            const unsigned sampling = unsigned(frame[kFrameFields + kComponentFields * c + 1]);
+            coefficients += across * std::max(sampling >> 4u, 1u) * down * std::max(sampling & 0x0fu, 1u) * kBlockBytes;
+        }
+    }
+    return StreamAllowance("JPEG", width, height, components == 1 ? 1 : 4, coefficients, header);
+}
+
+EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
+{
+    if (!StartsWith(in.peek(0, sizeof kJpegSignature), kJpegSignature))
+        Refuse("embedded stream is not JPEG");
+    const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+    const std::uint64_t mostEntropy = area * kMaxJpegBytesPerPixel;
+    KeptBytes kept("JPEG");
+    constexpr std::uint8_t kStart[] = {kMarker, kStartOfImage};
+    kept.append(kStart, 2);
+    JpegProfile profile;
+    bool framed = false, hasApp0 = false, hasApp14 = false;
+    int scans = 0;
+    std::uint64_t pos = 2, metadata = 0, entropy = 0;
+    for (;;) {
+        const std::span<const std::uint8_t> head = in.peek(pos, 4);
+        if (head.size() < 2)
+            break;
+        if (head[0] != kMarker || head[1] == kMarker) {
+            ++pos; // fill bytes, or bytes libjpeg would skip with a warning
+            continue;
+        }
+        const std::uint8_t marker = head[1];
+        if (marker == kEndOfImage) {
+            kept.append(head.data(), 2);
+            break;
+        }
+        if (marker == 0x01 || IsRestart(marker) || marker == kStartOfImage || marker == 0) {
+            pos += 2; // markers that stand alone, out of place here
+            continue;
+        }
+        if (head.size() < 4)
+            break;
+        const std::uint32_t length = BigEndian(head.data() + 2, 2);
+        if (length < 2 || !in.has(pos + 2, length))
+            break;
+        if ((metadata += length) > kMaxStreamMetadataBytes)
+            Refuse("embedded JPEG has too much metadata (more than " + std::to_string(kMaxStreamMetadataBytes >> 20)
+                   + " MiB)");
+        const bool application = marker >= kApp0 && marker <= kApp0 + 15;
+        bool keep = !application && marker != 0xfe; // no comments
+        if (IsFrame(marker) && !framed) {
+            QByteArray frame(static_cast<qsizetype>(length - 2), '\0');
+            in.copy(pos + 4, reinterpret_cast<std::uint8_t*>(frame.data()), length - 2);
+            kept.allow(CheckFrame(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
+                                            static_cast<std::size_t>(frame.size())),
+                                  marker, header));
+            framed = true;
+        } else if (marker == kApp0 || marker == kApp14) {
+            // JFIF and Adobe say how the colours are coded; the first of each.
+            bool& seen = marker == kApp0 ? hasApp0 : hasApp14;
+            keep = !seen;
+            seen = true;
+        } else if (marker == kApp2) {
+            QByteArray segment(static_cast<qsizetype>(length - 2), '\0');
+            in.copy(pos + 4, reinterpret_cast<std::uint8_t*>(segment.data()), length - 2);
+            profile.add(segment);
+        }
+        if (keep)
+            kept.appendFrom(in, pos, 2 + std::size_t(length));
+        pos += 2 + std::uint64_t(length);
+        if (marker != kStartOfScan)
+            continue;
+        if (++scans > kMaxJpegScans)
+            Refuse("embedded JPEG has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+        // Entropy-coded data runs to the next marker that is no stuffed
+        // zero and no restart.
+        for (;;) {
+            const std::span<const std::uint8_t> block = in.peek(pos, StreamBytes::kBlockBytes);
+            if (block.size() < 2) {
+                kept.append(block.data(), block.size());
+                pos += block.size();
+                break;
+            }
+            std::size_t at = 0;
+            bool ends = false;
+            while (!ends) {
+                const void* found = std::memchr(block.data() + at, kMarker, block.size() - 1 - at);
+                if (!found) {
+                    at = block.size() - 1;
+                    break;
+                }
+                at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - block.data());
+                const std::uint8_t after = block[at + 1];
+                ends = after != 0 && !IsRestart(after);
+                if (!ends)
+                    at += 2;
+                if (at >= block.size() - 1)
+                    break;
+            }
+            if ((entropy += at) > mostEntropy)
+                Refuse("embedded JPEG holds more data than its pixels need");
+            kept.append(block.data(), at);
+            pos += at;
+            if (ends)
+                break;
+        }
+    }
+    if (!framed)
+        Refuse("embedded JPEG stream has no frame header");
+    return {kept.take(), profile.profile()};
+}
+
+} // namespace
+
+EmbeddedStream ReadEmbeddedStream(Source& source, const Header& header)
+{
+    StreamBytes in(source, header.pixelOffset, header.pixelBytes);
+    return header.compression == Compression::Png ? ReadPng(in, header) : ReadJpeg(in, header);
+}
+
+QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
+{
+    const char* format = header.compression == Compression::Png ? "PNG" : "JPEG";
+    QByteArray bytes = stream.bytes;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    // Ours are checked already; Qt's own limit, a megabyte over the largest
+    // picture the budget lets through, only backs them. It holds for the
+    // whole process, so it is set once.
+    [[maybe_unused]] static const bool limited = [] {
+        QImageReader::setAllocationLimit(static_cast<int>(kMemoryBudget / 2 >> 20) + 1);
+        return true;
+    }();
+    QImage picture = reader.read();
+    if (picture.isNull())
+        Refuse(std::string("cannot decode the embedded ") + format + " stream");
+    return picture;
+}
+
+} // namespace bmp

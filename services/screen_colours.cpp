@@ -1,0 +1,123 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include "screen_colours.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <xcb/xcb.h>
+
+namespace services {
+
+namespace {
+
+bmp::Target screenColours;
+
+// A profile longer than the decoder would read from a file is not taken.
+constexpr std::uint32_t kMostProfileWords = bmp::kMaxProfileBytes / 4;
+
+class RootProfile : public QAbstractNativeEventFilter {
+public:
+    RootProfile(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
+        : m_connection(connection)
+        , m_root(root)
+        , m_atom(atom)
+    {
+    }
+
+    bmp::Target read() const
+    {
+        const xcb_get_property_cookie_t cookie
+            = xcb_get_property(m_connection, 0, m_root, m_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMostProfileWords);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 8 || reply->bytes_after != 0)
+            return {};
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        return bmp::Target(QByteArray(bytes, xcb_get_property_value_length(reply.get())));
+    }
+
+    // Qt watches the root window's properties itself, so a change reaches
+    // us among its events.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        constexpr std::uint8_t kSentByClient = 0x80;
+        if ((event->response_type & ~kSentByClient) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == m_root && change->atom == m_atom)
+            screenColours = read();
+        return false;
+    }
+
+    // Adds property changes to what this client hears of the root window,
+    // keeping what Qt asked for.
+    void listen() const
+    {
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, m_root), nullptr),
+            &std::free);
+        if (!attributes || (attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE))
+            return;
+        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root;
+    xcb_atom_t m_atom;
+};
+
+std::unique_ptr<RootProfile> FindRootProfile()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    int screen = 0;
+    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screen))
+        screen = 0;
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && roots.rem > 0; ++i)
+        xcb_screen_next(&roots);
+    if (roots.rem == 0)
+        return nullptr;
+    const std::string name = screen == 0 ? "_ICC_PROFILE" : "_ICC_PROFILE_" + std::to_string(screen);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+                              nullptr),
+        &std::free);
+    if (!atom)
+        return nullptr;
+    return std::make_unique<RootProfile>(connection, roots.data->root, atom->atom);
+}
+
+} // namespace
+
+const bmp::Target& ScreenColours()
+{
+    return screenColours;
+}
+
+void WatchScreenColours()
+{
+    static std::unique_ptr<RootProfile> rootProfile = FindRootProfile();
+    if (!rootProfile)
+        return;
+    rootProfile->listen();
+    screenColours = rootProfile->read();
+    QCoreApplication::instance()->installNativeEventFilter(rootProfile.get());
+}
+
+} // namespace services

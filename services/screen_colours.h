@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "services/bmp/colour.h"
+
+namespace services {
+
+// The colours the screen shows: on X11, the ICC profile its root window
+// carries (_ICC_PROFILE, or _ICC_PROFILE_n for screen n, as the ICC
+// Profiles in X convention has it); sRGB elsewhere, or where the screen
+// has none that can be used.
+const bmp::Target& ScreenColours();
+
+// Reads the screen's profile, once Qt has its display, and follows it
+// when it changes.
+void WatchScreenColours();
+
+} // namespace services
