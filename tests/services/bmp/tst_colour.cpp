@@ -1,0 +1,260 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include <QColorSpace>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "services/bmp/decoder.h"
+#include "tests/support/bmp_writer.h"
+#include "tests/support/encoded.h"
+#include "tests/support/profiles.h"
+
+using bmp_writer::Put;
+
+namespace {
+
+constexpr int kSide = 16;
+constexpr int kIntentField = 14 + 108;
+constexpr int kImages = 4, kGraphics = 2; // bV5Intent: perceptual, relative colorimetric
+
+QImage Decode(const QByteArray& file, const bmp::Target& target = {})
+{
+    return bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()),
+                       target);
+}
+
+// Colours across the gamut, and a see-through ramp where alpha is wanted;
+// its last pixel is a green far outside sRGB under a wide profile, half
+// see-through.
+QImage Pixels(int width, int height, bool alpha)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgba(x * 255 / (width - 1), y * 255 / (height - 1), (x * y) % 256,
+                                       alpha ? (x + y * width) % 256 : 255));
+    if (alpha)
+        image.setPixel(width - 1, height - 1, qRgba(100, 217, 139, 139));
+    return image;
+}
+
+// The pixels as a Windows 5 file of the kind, with the profile and intent.
+QByteArray FileOf(const QString& kind, const QImage& pixels, const QByteArray& profile, int intent)
+{
+    const int width = pixels.width(), height = pixels.height();
+    BmpLayout layout = bmp_writer::Layout(124, 24);
+    std::vector<std::uint64_t> values;
+    if (kind == "palette") {
+        layout.bitCount = 8;
+        for (int i = 0; i < width * height; ++i) {
+            layout.palette.push_back(pixels.pixel(i % width, i / width) | 0xff000000);
+            values.push_back(static_cast<std::uint64_t>(i));
+        }
+    } else if (kind == "32-bit alpha mask") {
+        layout.bitCount = 32;
+        layout.compression = 3;
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        for (int i = 0; i < width * height; ++i)
+            values.push_back(pixels.pixel(i % width, i / width));
+    } else {
+        for (int i = 0; i < width * height; ++i)
+            values.push_back(pixels.pixel(i % width, i / width) & 0xffffff);
+    }
+    QByteArray file = bmp_writer::WithProfile(bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, values)), profile);
+    QByteArray field;
+    Put(field, static_cast<std::uint64_t>(intent), 4);
+    file.replace(kIntentField, 4, field);
+    return file;
+}
+
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (left.size() != right.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    return most;
+}
+
+// A PNG chunk of the type and data, its CRC worked out.
+QByteArray Chunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk += static_cast<char>(data.size() >> shift & 0xff);
+    const QByteArray body = QByteArray(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()));
+    chunk += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk += static_cast<char>(crc >> shift & 0xff);
+    return chunk;
+}
+
+QByteArray Embedded(int compression, const QImage& pixels, const QByteArray& stream)
+{
+    return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), pixels.width(),
+                            pixels.height(), stream);
+}
+
+} // namespace
+
+class TestColour : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each kind of profile Little CMS opens, as it converts the same
+    // pixels itself, in each way a picture is held: straight alpha
+    // converted before it is premultiplied, palettes through their colours.
+    void convertsAsLittleCmsDoes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<int>("intent");
+        QTest::addColumn<int>("lcmsIntent");
+        const QByteArray swapped = profiles::Swapped();
+        QTest::newRow("matrix, 24-bit") << "24-bit" << swapped << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("matrix, 24-bit rows kept as they are") << "large 24-bit" << swapped << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("matrix, palette") << "palette" << swapped << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("wide gamut, straight alpha") << "32-bit alpha mask" << profiles::WideGamut() << kImages
+                                                    << INTENT_PERCEPTUAL;
+        const QByteArray v2Tables = profiles::LookupTables(2.1, 0.2, 0.05);
+        QTest::newRow("lookup tables only (mft2)") << "24-bit" << v2Tables << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("lookup tables only (mft2), palette") << "palette" << v2Tables << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("lookup tables only (mAB)") << "24-bit" << profiles::LookupTables(4.3, 0.2, 0.05) << kImages
+                                                  << INTENT_PERCEPTUAL;
+        QTest::newRow("the header's colorimetric intent takes its own table")
+            << "24-bit" << v2Tables << kGraphics << INTENT_RELATIVE_COLORIMETRIC;
+        QTest::newRow("an unknown intent is perceptual") << "24-bit" << v2Tables << 3 << INTENT_PERCEPTUAL;
+        QTest::newRow("gray curve, channel by channel") << "24-bit" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("gray curve, palette") << "palette" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL;
+    }
+
+    void convertsAsLittleCmsDoes()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, profile);
+        QFETCH(int, intent);
+        QFETCH(int, lcmsIntent);
+        const bool large = kind == "large 24-bit";
+        const QImage pixels = Pixels(large ? 300 : kSide, large ? 300 : kSide, kind.contains("alpha"));
+        const QImage decoded = Decode(FileOf(large ? "24-bit" : kind, pixels, profile, intent));
+        if (large)
+            QCOMPARE(decoded.format(), QImage::Format_BGR888);
+
+        QCOMPARE(LargestDifference(decoded, profiles::Converted(pixels, profile, lcmsIntent)), 0);
+        // It must have changed something, or the profile was not applied.
+        QVERIFY(LargestDifference(decoded, profiles::Converted(pixels, {}, INTENT_PERCEPTUAL)) > 1);
+    }
+
+    // A profile for other colour spaces, one Little CMS cannot open, and a
+    // copy of sRGB's own leave the colours as they are.
+    void leavesOutWhatItCannotApply_data()
+    {
+        QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("Lab") << profiles::Lab();
+        QTest::newRow("not a profile") << QByteArray(200, 'x');
+        QTest::newRow("sRGB's own") << profiles::Saved(cmsCreate_sRGBProfile());
+    }
+
+    void leavesOutWhatItCannotApply()
+    {
+        QFETCH(QByteArray, profile);
+        const QImage pixels = Pixels(kSide, kSide, false);
+
+        QCOMPARE(LargestDifference(Decode(FileOf("24-bit", pixels, profile, kImages)), pixels), 0);
+    }
+
+    // The picture is the file's and the target's alone: transforms kept
+    // for other frames change nothing.
+    void samePictureWhateverCameBefore()
+    {
+        const QImage pixels = Pixels(kSide, kSide, false);
+        const QByteArray palette = FileOf("palette", pixels, profiles::Swapped(), kImages);
+        const QImage alone = Decode(palette);
+        Decode(FileOf("24-bit", pixels, profiles::WideGamut(), kImages));
+        Decode(FileOf("24-bit", pixels, profiles::LookupTables(2.1, 0.2, 0.05), kGraphics));
+
+        QCOMPARE(Decode(palette), alone);
+    }
+
+    // An embedded stream's own colour data, where the file gives none:
+    // the stream as it would show without it, converted by Little CMS.
+    void appliesAnEmbeddedStreamsColourData_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("profile");
+        QImage opaque = Pixels(kSide, kSide, false).convertToFormat(QImage::Format_RGB32);
+        const QByteArray plainPng = encoded::Stream(opaque, "PNG");
+        const QByteArray plainJpeg = encoded::Stream(opaque, "JPEG");
+        const QByteArray swapped = profiles::Swapped();
+        opaque.setColorSpace(QColorSpace::fromIccProfile(swapped));
+        const QByteArray withIccp = encoded::Stream(opaque, "PNG");
+        const QByteArray withApp2 = encoded::Stream(opaque, "JPEG");
+        QVERIFY(withIccp.contains("iCCP") && withApp2.contains("ICC_PROFILE"));
+        constexpr int kAfterHeader = 33;
+        const QByteArray linear = QByteArray(plainPng).insert(kAfterHeader, Chunk("gAMA", QByteArray::fromHex("000186a0")));
+        const QByteArray srgb = QByteArray(linear).insert(kAfterHeader, Chunk("sRGB", QByteArray(1, '\0')));
+
+        QTest::newRow("PNG with iCCP") << 5 << withIccp << plainPng << QColorSpace::fromIccProfile(swapped).iccProfile();
+        QTest::newRow("PNG with gAMA 1.0") << 5 << linear << plainPng << profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.0);
+        QTest::newRow("PNG with sRGB, which its gAMA yields to") << 5 << srgb << plainPng << QByteArray();
+        QTest::newRow("JPEG with an APP2 profile") << 4 << withApp2 << plainJpeg << swapped;
+    }
+
+    void appliesAnEmbeddedStreamsColourData()
+    {
+        QFETCH(int, compression);
+        QFETCH(QByteArray, stream);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, profile);
+        const QImage pixels(kSide, kSide, QImage::Format_RGB32);
+        const QImage unprofiled = Decode(Embedded(compression, pixels, plain));
+
+        const QImage decoded = Decode(Embedded(compression, pixels, stream));
+
+        QVERIFY(LargestDifference(decoded, profiles::Converted(unprofiled, profile, INTENT_PERCEPTUAL)) <= 1);
+    }
+
+    // The screen's profile is every frame's target, profiled or not; one
+    // that cannot take colours leaves sRGB.
+    void convertsToTheScreensProfile()
+    {
+        const QImage pixels = Pixels(kSide, kSide, true);
+        const QByteArray wide = profiles::WideGamut();
+        BmpLayout layout = bmp_writer::Layout(40, 32, 3);
+        layout.headerSize = 56;
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        std::vector<std::uint64_t> values;
+        for (int i = 0; i < kSide * kSide; ++i)
+            values.push_back(pixels.pixel(i % kSide, i / kSide));
+        const QByteArray unprofiled = bmp_writer::File(layout, kSide, kSide, bmp_writer::Rows(layout, kSide, kSide, values));
+        const QByteArray profiled = FileOf("24-bit", pixels, profiles::Swapped(), kImages);
+
+        QCOMPARE(LargestDifference(Decode(unprofiled, bmp::Target(wide)),
+                                   profiles::Converted(pixels, {}, INTENT_PERCEPTUAL, wide)),
+                 0);
+        QCOMPARE(LargestDifference(Decode(profiled, bmp::Target(wide)),
+                                   profiles::Converted(pixels.convertToFormat(QImage::Format_RGB32), profiles::Swapped(),
+                                                       INTENT_PERCEPTUAL, wide)),
+                 0);
+        QVERIFY(bmp::Target(profiles::Lab()).srgb());
+        QVERIFY(bmp::Target(QByteArray(100, 'x')).srgb());
+        QVERIFY(!bmp::Target(wide).srgb());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestColour)
+#include "tst_colour.moc"
