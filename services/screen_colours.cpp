@@ -84,9 +84,11 @@ std::unique_ptr<RootProfile> FindRootProfile()
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return nullptr;
-    int screen = 0;
-    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screen))
+    int screen = 0, display = 0;
+    char* host = nullptr;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen))
         screen = 0;
+    std::free(host);
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 0; ++i)
         xcb_screen_next(&roots);

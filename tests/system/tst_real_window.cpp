@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
 
 #include <sys/stat.h>
 
@@ -22,6 +25,7 @@
 #define TIVRANE_UNDER_ASAN 1
 #endif
 #include "tests/system/program_process.h"
+#include "tests/support/profiles.h"
 
 namespace {
 
@@ -131,6 +135,24 @@ private:
     QString m_seen;
 };
 
+// Gives the screen an ICC profile as the ICC Profiles in X convention
+// does, on the root window's _ICC_PROFILE; none where empty.
+void SetScreenProfile(const QByteArray& profile)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_intern_atom_reply_t* atom
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 12, "_ICC_PROFILE"), nullptr);
+    if (profile.isEmpty())
+        xcb_delete_property(connection, root, atom->atom);
+    else
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 8,
+                            static_cast<std::uint32_t>(profile.size()), profile.constData());
+    std::free(atom);
+    xcb_flush(connection);
+}
+
 struct Started {
     ProgramProcess process;
     QString window;
@@ -213,6 +235,32 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(screenshot().copy(0, 0, 130, 130), TestPattern(), kWaitMs);
         QCOMPARE(screenshot().pixelColor(130, 0), QColor(Qt::white));
+    }
+
+    // Frames are shown in the screen's own colours where it names a
+    // profile, and follow it when it changes while they play.
+    void showsFramesInTheScreensProfile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(WritePatternFrames(folder));
+        const QByteArray wide = profiles::WideGamut();
+        SetScreenProfile(wide);
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+        const QPoint client = ClientPlace(tivrane.window);
+        const auto screenshot = [&] {
+            return QGuiApplication::primaryScreen()
+                ->grabWindow(0, client.x(), client.y(), 130, 130)
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage converted =
+            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(converted != TestPattern());
+
+        QTRY_COMPARE_WITH_TIMEOUT(screenshot(), converted, kWaitMs);
+        SetScreenProfile({});
+        QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
     }
 
     // However standard error is left to the program, and whatever its
