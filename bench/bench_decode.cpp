@@ -5,10 +5,10 @@
 // decoder, with Qt's QImageReader, and the floor (open, read and copy the
 // same bytes), for three kinds of frame; then the slowest read of the
 // costliest frames our limits let through, each as long as an event loop
-// may be held, and what an embedded colour profile costs.
+// may be held, and what colours cost: a profile in the frame, of each
+// kind, and a screen's profile as the target.
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
@@ -21,10 +21,12 @@
 
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
+#include "services/bmp/decoder.h"
 #include "services/bmp/header.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/profiles.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ double MedianMs(const std::function<void()>& work)
 }
 
 // A 24-bit frame as a Windows 5 file, with an ICC profile after its
-// pixels that swaps red's and green's primaries, or without one.
-QByteArray Profiled(const QImage& image, bool withProfile)
+// pixels where one is given.
+QByteArray Profiled(const QImage& image, const QByteArray& profile)
 {
     const BmpLayout layout = bmp_writer::Layout(124, 24);
     std::vector<std::uint64_t> values;
@@ -48,11 +50,7 @@ QByteArray Profiled(const QImage& image, bool withProfile)
             values.push_back(image.pixel(x, y) & 0xffffff);
     QByteArray file =
         bmp_writer::File(layout, image.width(), image.height(), bmp_writer::Rows(layout, image.width(), image.height(), values));
-    if (!withProfile)
-        return file;
-    return bmp_writer::WithProfile(file, QColorSpace(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
-                                                     QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb)
-                                             .iccProfile());
+    return profile.isEmpty() ? file : bmp_writer::WithProfile(file, profile);
 }
 
 struct Costly {
@@ -62,24 +60,24 @@ struct Costly {
 
 std::vector<Costly> CostliestFrames()
 {
-    const QImage wide = frame_sets::Art(4096, 2048, 1);
-    QImage deep = frame_sets::Art(2048, 2048, 1).convertToFormat(QImage::Format_RGBA64);
+    const QImage dci = frame_sets::Art(4096, 2160, 1);
+    QImage deep = frame_sets::Art(4096, 3400, 1).convertToFormat(QImage::Format_RGBA64);
     BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
     rle8.palette.assign(256, qRgb(1, 2, 3));
     QByteArray everyIndexThenSkip;
     for (int i = 0; i < 256; ++i)
         everyIndexThenSkip += QByteArray("\x01", 1) + char(i);
     everyIndexThenSkip += QByteArray("\x00\x01", 2);
-    QByteArray zeros(2896 * 8 * 2896, '\0');
     return {
-        {"JPEG 4096x2048, most scans",
-         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 2048, encoded::WithScans(frame_sets::Encoded(wide, "JPEG", true), bmp::kMaxJpegScans))},
-        {"PNG 4096x2048", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2048, frame_sets::Encoded(wide, "PNG", false))},
-        {"PNG 2048x2048 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 2048, 2048, frame_sets::Encoded(deep, "PNG", false))},
-        {"RLE8 4096x2048 skips", bmp_writer::File(rle8, 4096, 2048, everyIndexThenSkip)},
-        {"64-bit 2896x2896", bmp_writer::File(bmp_writer::Layout(40, 64), 2896, 2896, zeros)},
-        {"24-bit 1920x1080, no profile", Profiled(frame_sets::Art(1920, 1080, 1), false)},
-        {"24-bit 1920x1080, profile", Profiled(frame_sets::Art(1920, 1080, 1), true)},
+        {"JPEG 4096x5500, most scans",
+         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5500,
+                          encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5500, 1), "JPEG", true),
+                                             bmp::kMaxJpegScans))},
+        {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
+        {"PNG 4096x3400 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 3400, frame_sets::Encoded(deep, "PNG", false))},
+        {"RLE8 4096x6733 skips", bmp_writer::File(rle8, 4096, 6733, everyIndexThenSkip)},
+        {"64-bit 4096x3840", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 3840, QByteArray(4096 * 8 * 3840, '\0'))},
+        {"24-bit 7680x5461", bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 5461, QByteArray(7680 * 3 * 5461, '\0'))},
     };
 }
 
@@ -146,5 +144,26 @@ int main(int argc, char* argv[])
             timing::SortedTimesMs(kCostlyRuns, [&](int) { services::OpenPicture(path.toStdString()); });
         std::printf("%-26s %14.1f\n", costly.name, times.back());
     }
+
+    // Colours alone, from memory, so that the file's reading is left out.
+    std::printf("\n%-44s %10s\n", "24-bit 1920x1080, colours", "median ms");
+    const QImage art = frame_sets::Art(1920, 1080, 1);
+    const QByteArray wide = profiles::WideGamut();
+    const struct {
+        const char* name;
+        QByteArray file;
+        bmp::Target target;
+    } colourRows[] = {
+        {"no profile, shown in sRGB", Profiled(art, {}), {}},
+        {"matrix profile", Profiled(art, profiles::Swapped()), {}},
+        {"lookup-table profile", Profiled(art, profiles::LookupTables(2.1, 0.2, 0.05)), {}},
+        {"no profile, shown in a screen's profile", Profiled(art, {}), bmp::Target(wide)},
+        {"matrix profile, shown in a screen's profile", Profiled(art, profiles::Swapped()), bmp::Target(wide)},
+    };
+    for (const auto& row : colourRows)
+        std::printf("%-44s %10.3f\n", row.name, MedianMs([&] {
+                        bmp::Decode(reinterpret_cast<const std::uint8_t*>(row.file.constData()),
+                                    static_cast<std::size_t>(row.file.size()), row.target);
+                    }));
     return 0;
 }

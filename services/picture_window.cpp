@@ -1,9 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// The program's window, the error route that ends the program over it, and
-// the frame files it shows: the whole of a tick besides the animation's
-// step and the decoder.
+// The program's window, and the error route that ends the program over it.
 
 #include "picture_window.h"
 
@@ -13,23 +11,10 @@
 #include <QPainter>
 #include <QWindow>
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <new>
-#include <span>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
 
 #include "fatal_error.h"
-#include "screen_colours.h"
-#include "services/bmp/decoder.h"
 #include "window/main_window.h"
 
 namespace services {
@@ -207,121 +192,6 @@ void PictureWidget::paintEvent(QPaintEvent* event)
     // At its own size in logical pixels: no scaling, so no smoothing either.
     if (m_picture)
         painter.drawImage(QRect(QPoint(0, 0), m_picture->size()), *m_picture);
-}
-
-// Frame files.
-
-namespace {
-
-std::string ReasonFromErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return "no such file";
-    case EACCES:
-        return "permission denied";
-    case EISDIR:
-        return "is a directory";
-    case ENXIO: // a socket, or a device with nothing behind it
-        return "not a regular file";
-    default:
-        return std::strerror(error);
-    }
-}
-
-// The folder the program started in, which it looks up plain names in.
-const std::filesystem::path startFolder = [] {
-    std::error_code error;
-    return std::filesystem::current_path(error);
-}();
-
-[[noreturn]] void CannotRead(const std::string& reason)
-{
-    throw std::runtime_error(reason);
-}
-
-// A frame file, read for the decoder: opened without blocking, and refused
-// before a byte is read unless it is a regular file.
-class File : public bmp::Source {
-public:
-    explicit File(const std::string& name)
-        // Without O_NONBLOCK a FIFO would keep the open waiting for a writer.
-        : m_fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
-    {
-        if (m_fd < 0)
-            CannotRead(ReasonFromErrno(errno));
-    }
-    ~File() override { ::close(m_fd); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    std::uint64_t size() const override
-    {
-        struct stat status {};
-        if (::fstat(m_fd, &status) != 0)
-            CannotRead(ReasonFromErrno(errno));
-        if (S_ISDIR(status.st_mode))
-            CannotRead(ReasonFromErrno(EISDIR));
-        if (!S_ISREG(status.st_mode))
-            CannotRead("not a regular file");
-        return static_cast<std::uint64_t>(status.st_size);
-    }
-
-    // Fills each buffer in turn, from offset on: one call for many rows. A
-    // file that ends first is cut short.
-    void read(std::uint64_t offset, std::span<iovec> buffers) override
-    {
-        while (!buffers.empty()) {
-            const int count = static_cast<int>(std::min<std::size_t>(buffers.size(), IOV_MAX));
-            ssize_t got = ::preadv(m_fd, buffers.data(), count, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                CannotRead(ReasonFromErrno(errno));
-            if (got == 0)
-                CannotRead("file is truncated");
-            offset += static_cast<std::uint64_t>(got);
-            // Past the buffers it filled, into the one it stopped in.
-            while (!buffers.empty() && static_cast<std::size_t>(got) >= buffers.front().iov_len) {
-                got -= static_cast<ssize_t>(buffers.front().iov_len);
-                buffers = buffers.subspan(1);
-            }
-            if (got > 0) {
-                buffers.front().iov_base = static_cast<std::uint8_t*>(buffers.front().iov_base) + got;
-                buffers.front().iov_len -= static_cast<std::size_t>(got);
-            }
-        }
-    }
-
-private:
-    int m_fd;
-};
-
-} // namespace
-
-Picture OpenPicture(const std::string& fileName)
-{
-    std::string reason;
-    try {
-        File file(fileName);
-        return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours()));
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory";
-    } catch (const std::runtime_error& error) {
-        reason = error.what(); // bmp::Error among them
-    }
-    std::string where;
-    if (fileName.find('/') == std::string::npos) {
-        // Where a plain name was looked up; once that folder is deleted, it
-        // has no path any more, and that is the reason.
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::current_path(error);
-        if (error == std::errc::no_such_file_or_directory && !startFolder.empty())
-            reason = "the folder is gone";
-        if (!error || !startFolder.empty())
-            where = " in " + (error ? startFolder : folder).string();
-    }
-    throw PictureError("cannot open picture \"" + fileName + "\"" + where + ": " + reason);
 }
 
 } // namespace services

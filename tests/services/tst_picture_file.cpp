@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <fcntl.h>
+
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -158,6 +162,7 @@ private slots:
         QTest::newRow("a PNG by another name") << "not a BMP file";
         QTest::newRow("truncated") << "file is truncated";
         QTest::newRow("unreadable") << "permission denied";
+        QTest::newRow("under another program's write lease") << "held by another program";
     }
 
     void namesTheFileTheFolderAndTheReason()
@@ -184,6 +189,12 @@ private slots:
             QVERIFY(empty.open(QIODevice::WriteOnly));
         } else if (row == "a PNG by another name") {
             QVERIFY(image.save("Pic1001.bmp", "PNG"));
+        } else if (row == "under another program's write lease") {
+            QVERIFY(image.save("Pic1001.bmp", "BMP"));
+            // The lease's holder hears of the open as SIGIO, which would end it.
+            std::signal(SIGIO, SIG_IGN);
+            m_lease = ::open("Pic1001.bmp", O_RDWR);
+            QCOMPARE(::fcntl(m_lease, F_SETLEASE, F_WRLCK), 0);
         } else if (row == "truncated" || row == "unreadable") {
             QVERIFY(image.save("Pic1001.bmp", "BMP"));
             if (row == "truncated")
@@ -273,8 +284,44 @@ private slots:
         QCOMPARE(ReasonWithRoomFor(room, held), reason.isEmpty() ? QString("(read)") : Report(reason));
     }
 
+    // A file of the kernel's, which says it is empty; calls a signal
+    // interrupts, made again; a folder whose path was never known.
+    void saysWhatTheSystemLeavesUnsaid_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QString>("report");
+        const QString reader = TIVRANE_READ_CAPPED, room = QString::number(64 << 20);
+        QTest::newRow("/proc") << QStringList{reader, room, "0", "/proc/self/status"}
+                               << R"(cannot open picture "/proc/self/status": a file of the kernel's, which gives no size)";
+        QTest::newRow("interrupted open and fstat")
+            << QStringList{"strace", "-qq", "-o", "/dev/null", "-P", "Pic1001.bmp", "-e", "inject=openat,fstat,newfstatat:error=EINTR:when=1",
+                           reader, room, "0", "Pic1001.bmp"}
+            << "(read)";
+        QTest::newRow("started in a folder already deleted")
+            << QStringList{"sh", "-c", R"(mkdir gone && cd gone && rmdir ../gone && exec "$0" "$@")", reader, room, "0",
+                           "Pic1001.bmp"}
+            << R"(cannot open picture "Pic1001.bmp" in a folder whose path cannot be read: no such file)";
+    }
+
+    void saysWhatTheSystemLeavesUnsaid()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QString, report);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save("Pic1001.bmp", "BMP"));
+        QProcess process;
+        process.start(command.takeFirst(), command);
+        QVERIFY(process.waitForFinished(30000));
+
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), report);
+    }
+
     void cleanup()
     {
+        if (m_lease >= 0)
+            ::close(m_lease);
+        m_lease = -1;
         if (m_socket >= 0)
             ::close(m_socket);
         m_socket = -1;
@@ -286,6 +333,7 @@ private slots:
 private:
     QTemporaryDir m_folder;
     int m_socket = -1;
+    int m_lease = -1;
 };
 
 QTEST_GUILESS_MAIN(TestPictureFile)
