@@ -69,9 +69,9 @@ std::vector<Costly> CostliestFrames()
         everyIndexThenSkip += QByteArray("\x01", 1) + char(i);
     everyIndexThenSkip += QByteArray("\x00\x01", 2);
     return {
-        {"JPEG 4096x5500, most scans",
-         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5500,
-                          encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5500, 1), "JPEG", true),
+        {"JPEG 4096x5000, most scans",
+         bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5000,
+                          encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5000, 1), "JPEG", true),
                                              bmp::kMaxJpegScans))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
         {"PNG 4096x3400 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 3400, frame_sets::Encoded(deep, "PNG", false))},

@@ -780,9 +780,9 @@ bool HasAlpha(const Header& header)
     return header.masked() && header.masks[3] != 0;
 }
 
-// Skipped pixels as a picture's own: see-through.
-template <typename Pixel, typename F>
-void ForEachSkippedPixel(const SkippedPixels& skipped, const Header& header, QImage& image, F f)
+// Skipped pixels as a picture's own: see-through, as `value` shows.
+template <typename Pixel>
+void FillSkippedPixels(const SkippedPixels& skipped, const Header& header, QImage& image, Pixel value)
 {
     const auto width = static_cast<std::uint64_t>(header.width);
     skipped.forEachSpan([&](std::uint64_t from, std::uint64_t to) {
@@ -790,8 +790,7 @@ void ForEachSkippedPixel(const SkippedPixels& skipped, const Header& header, QIm
             const std::uint64_t row = place / width;
             const std::uint64_t end = std::min(to, (row + 1) * width);
             Pixel* out = Row<Pixel>(image, header, static_cast<std::int64_t>(row));
-            for (std::uint64_t x = place - row * width; x < end - row * width; ++x)
-                f(out[x]);
+            std::fill(out + (place - row * width), out + (end - row * width), value);
             place = end;
         }
     });
@@ -826,11 +825,11 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
                 for (int x = 0; x < image.width(); ++x)
                     out[x] = header.palette[indices[x]];
             }
-            ForEachSkippedPixel<std::uint32_t>(result.skipped, header, argb, [](std::uint32_t& pixel) { pixel = 0; });
+            FillSkippedPixels<std::uint32_t>(result.skipped, header, argb, 0);
             return argb;
         }
         const auto index = static_cast<std::uint8_t>(spare - result.indexUsed.begin());
-        ForEachSkippedPixel<std::uint8_t>(result.skipped, header, image, [index](std::uint8_t& pixel) { pixel = index; });
+        FillSkippedPixels<std::uint8_t>(result.skipped, header, image, index);
         colours[index] = qRgba(0, 0, 0, 0);
     }
     image.setColorTable(colours);
