@@ -6,10 +6,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -31,12 +33,32 @@ struct HeldMessage {
 QtMessageHandler previousHandler = nullptr;
 std::vector<HeldMessage> heldMessages;
 
+// Qt's own messages go to standard error as ours do, escaped, a line each
+// and in one write, but never wait for room there, and are few: a frame
+// that makes Qt's readers warn on every tick must not flood a terminal.
+constexpr int kMostQtMessagesASecond = 10;
+
 void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (previousHandler)
+    if (previousHandler) {
         previousHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        return;
+    }
+    static auto windowStart = std::chrono::steady_clock::now();
+    static int inWindow = 0, leftOut = 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - windowStart >= std::chrono::seconds(1)) {
+        if (leftOut > 0)
+            WriteToStandardError(ReportLine(std::to_string(leftOut) + " more messages from Qt left out"),
+                                 std::chrono::milliseconds(0));
+        windowStart = now;
+        inWindow = leftOut = 0;
+    }
+    if (++inWindow > kMostQtMessagesASecond) {
+        ++leftOut;
+        return;
+    }
+    WriteToStandardError(EscapedLine(qFormatLogMessage(type, context, text).toStdString()), std::chrono::milliseconds(0));
 }
 
 // What Qt, the window and one frame need open at once was 8 descriptors
@@ -88,12 +110,42 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 // Without the threads it starts, Qt waits for ever for a window to map,
-// or for work it handed to a thread: say so, and end.
-void WatchForThreadFailure(QtMsgType type, const QMessageLogContext& context, const QString& text)
+// or for work it handed to a thread: say so, and end. Where the display
+// goes away, Qt says so in its own words and ends: say it in ours.
+void WatchWhilePlaying(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (text.startsWith("QThread::start: "))
         EndAtOnce("cannot start: " + text.toStdString());
+    if (text.startsWith("The X11 connection broke") || text.startsWith("The Wayland connection"))
+        EndAtOnce("lost the connection to the display");
     Pass(type, context, text);
+}
+
+// Empty and relative entries name the current folder, the frames', in
+// which no library's search for a helper program may find one.
+void DropRelativeSearchPaths()
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return;
+    std::string kept;
+    std::string_view entries(path);
+    while (true) {
+        const std::size_t end = entries.find(':');
+        const std::string_view entry = entries.substr(0, end);
+        if (entry.starts_with('/'))
+            kept += (kept.empty() ? "" : ":") + std::string(entry);
+        if (end == std::string_view::npos)
+            break;
+        entries.remove_prefix(end + 1);
+    }
+    // An empty PATH would name the current folder again: the system's own.
+    if (kept.empty()) {
+        kept.resize(::confstr(_CS_PATH, nullptr, 0));
+        ::confstr(_CS_PATH, kept.data(), kept.size());
+        kept.resize(std::strlen(kept.c_str()));
+    }
+    ::setenv("PATH", kept.c_str(), 1);
 }
 
 void OpenStandardDescriptors()
@@ -109,6 +161,7 @@ void OpenStandardDescriptors()
 void PrepareForQt()
 {
     OpenStandardDescriptors();
+    DropRelativeSearchPaths();
     std::signal(SIGPIPE, SIG_IGN);
     if (!RaiseToAtLeast(RLIMIT_NOFILE, kLeastOpenFiles))
         EndAtOnce("cannot start: the limit on open files is below the " + std::to_string(kLeastOpenFiles)
@@ -116,18 +169,21 @@ void PrepareForQt()
     if (!RaiseToAtLeast(RLIMIT_STACK, kLeastStackBytes))
         EndAtOnce("cannot start: the stack limit is below the " + std::to_string(kLeastStackBytes / 1024)
                   + " KiB it needs");
-    const QtMessageHandler before = qInstallMessageHandler(HoldWhileStarting);
-    // Ours only where an earlier start in this process left it.
-    if (before != HoldWhileStarting && before != WatchForThreadFailure)
-        previousHandler = before;
+    // Whoever handled messages before us keeps them, unless it is Qt's
+    // own handler, which waits for standard error, or ours, left by an
+    // earlier start in this process. Qt names its own only once none is set.
+    const QtMessageHandler before = qInstallMessageHandler(nullptr);
+    const QtMessageHandler qtsOwn = qInstallMessageHandler(HoldWhileStarting);
+    if (before != HoldWhileStarting && before != WatchWhilePlaying)
+        previousHandler = before == qtsOwn ? nullptr : before;
 }
 
 void QtStarted()
 {
-    qInstallMessageHandler(WatchForThreadFailure);
+    qInstallMessageHandler(WatchWhilePlaying);
     for (const HeldMessage& message : heldMessages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
-        WatchForThreadFailure(message.type, context, message.text);
+        WatchWhilePlaying(message.type, context, message.text);
     }
     heldMessages.clear();
 }

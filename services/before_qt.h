@@ -7,7 +7,8 @@ namespace services {
 
 // Readies the process before Qt starts: descriptors 0, 1 and 2 open (on
 // /dev/null where they were closed, so that no connection Qt opens can
-// take their place), SIGPIPE ignored (a report to a closed pipe must not
+// take their place), PATH without empty or relative entries (so that no
+// program is looked for in the frames' folder), SIGPIPE ignored (a report to a closed pipe must not
 // end the program before its dialog), soft limits on open files and on
 // the stack raised to what Qt needs where the hard ones allow, and Qt's
 // messages held. Where the hard limits are too low, or Qt then finds no
@@ -16,9 +17,11 @@ namespace services {
 // REASON", and kFailureStatus.
 void PrepareForQt();
 
-// Qt has started: its held messages go out as usual, and so do later
-// ones. Should it ever fail to start a thread of its own, the program
-// ends as above.
+// Qt has started: its held messages go out, and so do later ones, on
+// standard error without waiting for room there, at most ten a second.
+// Should it ever fail to start a thread of its own, the program ends as
+// above; should it lose the display, with "tivrane: lost the connection
+// to the display".
 void QtStarted();
 
 } // namespace services

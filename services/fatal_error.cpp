@@ -25,9 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the report may wait for standard error in all.
-constexpr auto kReportWriteTimeout = 1s;
-
 // Platforms that run without a screen: a dialog there would wait for a
 // user who can never see it.
 bool AScreenCanShowADialog()
@@ -124,22 +121,27 @@ void ReportFatalError(PictureWindow* window, const std::string& message)
 
 std::string ReportLine(std::string_view message)
 {
-    return std::string(TIVRANE_NAME) + ": " + Escaped(message) + "\n";
+    return std::string(TIVRANE_NAME) + ": " + EscapedLine(message);
 }
 
-void WriteToStandardError(std::string_view text)
+std::string EscapedLine(std::string_view text)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kReportWriteTimeout;
+    return Escaped(text) + "\n";
+}
+
+void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!text.empty()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms)
-            return;
+        const auto left = std::max(
+            0ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
         // The descriptor is shared with whoever started us, so it stays
         // blocking: wait until it takes bytes, then give it no more than a
-        // pipe takes without blocking once it has room.
+        // pipe takes without blocking once it has room. Past the deadline,
+        // only room there is already.
         pollfd ready{STDERR_FILENO, POLLOUT, 0};
         const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR)
+        if (polled < 0 && errno == EINTR && left > 0ms)
             continue;
         if (polled <= 0 || (ready.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return;
@@ -147,7 +149,7 @@ void WriteToStandardError(std::string_view text)
         ssize_t written = ::send(STDERR_FILENO, text.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (written < 0 && errno == ENOTSOCK)
             written = ::write(STDERR_FILENO, text.data(), chunk);
-        if (written < 0 && (errno == EINTR || errno == EAGAIN))
+        if (written < 0 && (errno == EINTR || errno == EAGAIN) && left > 0ms)
             continue;
         if (written <= 0)
             return;

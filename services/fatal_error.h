@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +27,15 @@ void ReportFatalError(PictureWindow* window, const std::string& message);
 // write it, so that the report is one line whatever a name holds.
 std::string ReportLine(std::string_view message);
 
-// Writes text to standard error as far as it goes within a short while:
-// a full pipe that nobody reads must not hold the program.
-void WriteToStandardError(std::string_view text);
+// Text and a newline, escaped as ReportLine escapes it.
+std::string EscapedLine(std::string_view text);
+
+// How long the report may wait for standard error in all.
+inline constexpr std::chrono::milliseconds kReportWriteTimeout{1000};
+
+// Writes text to standard error as far as it goes within `wait`: a full
+// pipe that nobody reads must not hold the program.
+void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait = kReportWriteTimeout);
 
 // The error dialog, with the title of the window it stands over and,
 // over the program's window, what the program looks for. Plain text

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -58,10 +59,14 @@ private slots:
             filled += sizeof block;
         QCOMPARE(errno, EAGAIN);
         QCOMPARE(::fcntl(pipe[1], F_SETFL, 0), 0);
+        QElapsedTimer waited;
+        waited.start();
         {
             StandardErrorTo full(pipe[1]);
             services::WriteToStandardError(services::ReportLine("cannot open picture"));
         }
+        // It waits its second, and not much more, on a busy machine too.
+        QVERIFY(waited.elapsed() >= 900 && waited.elapsed() < 5000);
         QCOMPARE(::fcntl(pipe[1], F_GETFL) & O_NONBLOCK, 0);
         ::close(pipe[1]);
         qint64 held = 0;

@@ -263,6 +263,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
     }
 
+    // An X server that goes away while the program plays: one line of its
+    // own, and status 1.
+    void aLostDisplayEndsWithALineOfItsOwn()
+    {
+        QTemporaryDir folder;
+        QVERIFY(WritePatternFrames(folder));
+        QProcess xvfb;
+        xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
+        QVERIFY(xvfb.waitForReadyRead(kWaitMs));
+        const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        QProcess tivrane;
+        tivrane.setProcessEnvironment(environment);
+        tivrane.setWorkingDirectory(folder.path());
+        tivrane.start(TIVRANE_PROGRAM, {});
+        QVERIFY(tivrane.waitForStarted(kWaitMs));
+        // Playing: past the pause, frames are read.
+        QTest::qWait(1500);
+        QCOMPARE(tivrane.state(), QProcess::Running);
+
+        xvfb.kill();
+        xvfb.waitForFinished(kWaitMs);
+
+        QVERIFY(tivrane.waitForFinished(kWaitMs));
+        QCOMPARE(tivrane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tivrane.exitCode(), 1);
+        QCOMPARE(tivrane.readAllStandardError(), QByteArray("tivrane: lost the connection to the display\n"));
+    }
+
     // However standard error is left to the program, and whatever its
     // folder is called, the report reaches the user in its dialog, and the
     // program ends with status 1.

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "services/before_qt.h"
+#include "tests/support/standard_error.h"
+
+namespace {
+
+// All a pipe's reader has been given once its writers are gone.
+QByteArray Drained(int fd)
+{
+    QByteArray got;
+    for (char block[4096]; const ssize_t count = ::read(fd, block, sizeof block);) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;
+        got.append(block, count);
+    }
+    return got;
+}
+
+} // namespace
+
+// What readies the process for Qt, and what hears Qt's messages after.
+class TestBeforeQt : public QObject {
+    Q_OBJECT
+
+private slots:
+    // No library's search for a program may reach the frames' folder.
+    void pathKeepsOnlyWholePaths_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("empty and relative entries") << QByteArray("/usr/bin:.::bin:/bin:") << QByteArray("/usr/bin:/bin");
+        QTest::newRow("nothing whole: the system's own") << QByteArray(":.") << QByteArray("/bin:/usr/bin");
+        QTest::newRow("whole already") << QByteArray("/usr/local/bin:/usr/bin") << QByteArray("/usr/local/bin:/usr/bin");
+    }
+
+    void pathKeepsOnlyWholePaths()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, kept);
+        qputenv("PATH", path);
+
+        services::PrepareForQt();
+
+        QCOMPARE(qgetenv("PATH"), kept);
+        services::QtStarted();
+    }
+
+    // A soft limit below what Qt needs is raised as far as the hard one
+    // lets it; one above it stands.
+    void lowSoftLimitsAreRaised_data()
+    {
+        QTest::addColumn<int>("resource");
+        QTest::addColumn<int>("soft");
+        QTest::addColumn<int>("raised");
+        QTest::newRow("open files") << int(RLIMIT_NOFILE) << 8 << 16;
+        QTest::newRow("open files, high already") << int(RLIMIT_NOFILE) << 512 << 512;
+        QTest::newRow("stack") << int(RLIMIT_STACK) << 128 * 1024 << 256 * 1024;
+    }
+
+    void lowSoftLimitsAreRaised()
+    {
+        QFETCH(int, resource);
+        QFETCH(int, soft);
+        QFETCH(int, raised);
+        rlimit saved{};
+        QCOMPARE(::getrlimit(resource, &saved), 0);
+        rlimit low{static_cast<rlim_t>(soft), saved.rlim_max};
+        QCOMPARE(::setrlimit(resource, &low), 0);
+
+        services::PrepareForQt();
+
+        rlimit now{};
+        QCOMPARE(::getrlimit(resource, &now), 0);
+        QCOMPARE(now.rlim_cur, static_cast<rlim_t>(raised));
+        QCOMPARE(now.rlim_max, saved.rlim_max);
+        QCOMPARE(::setrlimit(resource, &saved), 0);
+        services::QtStarted();
+    }
+
+    // Qt's messages never wait for room on standard error, and a flood of
+    // them is cut to ten a second, each whole on its line.
+    void qtsMessagesNeitherWaitNorFlood()
+    {
+        // As in the program: no handler but Qt's own before ours.
+        const QtMessageHandler testsOwn = qInstallMessageHandler(nullptr);
+        services::PrepareForQt();
+        services::QtStarted();
+        int pipe[2];
+        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
+        QElapsedTimer took;
+        took.start();
+        {
+            StandardErrorTo toPipe(pipe[1]);
+            for (int i = 0; i < 1000; ++i)
+                qWarning("libpng warning: iCCP: known incorrect sRGB profile %d", i);
+        }
+        ::close(pipe[1]);
+        const QList<QByteArray> lines = Drained(pipe[0]).split('\n');
+        ::close(pipe[0]);
+        QCOMPARE(lines.size(), 11); // ten, and what follows the last newline
+        QCOMPARE(lines[0], QByteArray("libpng warning: iCCP: known incorrect sRGB profile 0"));
+        QVERIFY(lines.last().isEmpty());
+
+        QCOMPARE(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
+        for (char block[4096]{}; ::write(pipe[1], block, sizeof block) > 0;) {
+        }
+        QCOMPARE(::fcntl(pipe[1], F_SETFL, 0), 0);
+        QTest::qWait(1100); // a second of its own
+        took.restart();
+        {
+            StandardErrorTo full(pipe[1]);
+            qWarning("a message nobody reads");
+        }
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        qInstallMessageHandler(testsOwn);
+        QVERIFY(took.elapsed() < 500);
+    }
+
+    // A display that goes away ends the program with a line of its own.
+    void aLostDisplayIsSaidInOurWords_data()
+    {
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("X11") << QByteArray("The X11 connection broke (error 1). Did the X11 server die?");
+        QTest::newRow("Wayland") << QByteArray("The Wayland connection broke. Did the Wayland compositor die?");
+    }
+
+    void aLostDisplayIsSaidInOurWords()
+    {
+        QFETCH(QByteArray, said);
+        int pipe[2];
+        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], STDERR_FILENO);
+            qInstallMessageHandler(nullptr);
+            services::PrepareForQt();
+            services::QtStarted();
+            qWarning("%s", said.constData());
+            std::_Exit(0);
+        }
+        ::close(pipe[1]);
+        const QByteArray got = Drained(pipe[0]);
+        ::close(pipe[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+
+        QCOMPARE(got, QByteArray("tivrane: lost the connection to the display\n"));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBeforeQt)
+#include "tst_before_qt.moc"
