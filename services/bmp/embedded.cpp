@@ -12,6 +12,8 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 
@@ -49,9 +51,13 @@ std::string Size(std::uint64_t width, std::uint64_t height)
 }
 
 // The stream's own size must be the header's, and its picture, held
-// twice at heldPerPixel with the decode's work beside it, must fit our
-// budget: what is left of it bounds the stream's own bytes.
-std::uint64_t StreamAllowance(const char* format, std::uint64_t width, std::uint64_t height,
+// twice with the decode's work beside it, must fit our budget.
+struct Allowance {
+    std::uint64_t streamBytes; // what the budget leaves the stream
+    std::uint64_t pictureBytes;
+};
+
+Allowance StreamAllowance(const char* format, std::uint64_t width, std::uint64_t height,
                               std::uint64_t heldPerPixel, std::uint64_t work, const Header& header)
 {
     const bool tooLarge = width > static_cast<std::uint64_t>(kMaxSidePixels)
@@ -62,7 +68,8 @@ std::uint64_t StreamAllowance(const char* format, std::uint64_t width, std::uint
     if (width != static_cast<std::uint64_t>(header.width) || height != static_cast<std::uint64_t>(header.height))
         Refuse(std::string("embedded ") + format + " is " + Size(width, height) + ", its header says "
                + Size(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)));
-    return kMemoryBudget - 2 * width * height * heldPerPixel - work;
+    const std::uint64_t picture = width * height * heldPerPixel;
+    return {kMemoryBudget - 2 * picture - work, picture};
 }
 
 // The stream Qt is to read, growing within what the budget leaves it.
@@ -217,7 +224,8 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     const bool deep = depth == kDeepChannelBits;
     const std::uint64_t area = width * height;
     KeptBytes kept("PNG");
-    kept.allow(StreamAllowance("PNG", width, height, deep ? 8 : 4, deep ? 2 * area : 0, header));
+    const Allowance allowance = StreamAllowance("PNG", width, height, deep ? 8 : 4, deep ? 2 * area : 0, header);
+    kept.allow(allowance.streamBytes);
 
     // Deflate never needs more than its input and a little; the raw rows
     // are a filter byte and the packed pixels each.
@@ -257,7 +265,7 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
             break;
         pos += kChunkFrame + length;
     }
-    return {kept.take(), colours.profile()};
+    return {kept.take(), colours.profile(), allowance.pictureBytes};
 }
 
 // JPEG.
@@ -322,7 +330,7 @@ private:
 
 // The frame header: precision, height, width, components, and for each an
 // id, its sampling factors and a table.
-std::uint64_t CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, const Header& header)
+Allowance CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, const Header& header)
 {
     constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
     if (frame.size() < kFrameFields)
@@ -367,6 +375,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
     kept.append(kStart, 2);
     JpegProfile profile;
     bool framed = false, hasApp0 = false, hasApp14 = false;
+    std::uint64_t pictureBytes = 0;
     int scans = 0;
     std::uint64_t pos = 2, metadata = 0, entropy = 0;
     for (;;) {
@@ -399,9 +408,11 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         if (IsFrame(marker) && !framed) {
             QByteArray frame(static_cast<qsizetype>(length - 2), '\0');
             in.copy(pos + 4, reinterpret_cast<std::uint8_t*>(frame.data()), length - 2);
-            kept.allow(CheckFrame(std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()),
-                                            static_cast<std::size_t>(frame.size())),
-                                  marker, header));
+            const Allowance allowance = CheckFrame(
+                std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size())),
+                marker, header);
+            kept.allow(allowance.streamBytes);
+            pictureBytes = allowance.pictureBytes;
             framed = true;
         } else if (marker == kApp0 || marker == kApp14) {
             // JFIF and Adobe say how the colours are coded; the first of each.
@@ -455,7 +466,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
     }
     if (!framed)
         Refuse("embedded JPEG stream has no frame header");
-    return {kept.take(), profile.profile()};
+    return {kept.take(), profile.profile(), pictureBytes};
 }
 
 } // namespace
@@ -481,9 +492,13 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
         return true;
     }();
     QImage picture = reader.read();
-    if (picture.isNull())
-        Refuse(std::string("cannot decode the embedded ") + format + " stream");
-    return picture;
+    if (!picture.isNull())
+        return picture;
+    // Qt's readers say no more than that they failed: where the picture's
+    // memory cannot be had, that is why.
+    if (!std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[stream.pictureBytes]))
+        Refuse("out of memory");
+    Refuse(std::string("cannot decode the embedded ") + format + " stream");
 }
 
 } // namespace bmp

@@ -21,6 +21,8 @@ struct EmbeddedStream {
     QByteArray bytes;
     // What the stream's colours are given in; sRGB where empty.
     QByteArray profile;
+    // The bytes of the picture Qt makes of it.
+    std::uint64_t pictureBytes = 0;
 };
 
 // The header phase of an embedded stream: refuses what it cannot pass.

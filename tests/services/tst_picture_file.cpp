@@ -22,6 +22,7 @@
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/png_chunks.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TIVRANE_UNDER_ASAN 1
@@ -253,6 +254,15 @@ private slots:
             << qint64(0) << "";
         QTest::newRow("PNG of one pixel before 900 MB of zeros")
             << WithoutImageSize(bmp_writer::File(png, 1, 1, onePixelPng)) << 900 * kMiB << kSmallRoom << qint64(0) << "";
+        QTest::newRow("JPEG of one pixel before 900 MB of zeros")
+            << WithoutImageSize(bmp_writer::File(jpeg, 1, 1, encoded::Stream(QImage(1, 1, QImage::Format_RGB32), "JPEG")))
+            << 900 * kMiB << kSmallRoom << qint64(0) << "";
+        QTest::newRow("PNG behind 60 chunks of text that inflate to 8 MB each")
+            << bmp_writer::File(png, 1, 1, png_chunks::WithChunks(onePixelPng, png_chunks::TextBomb(8 << 20).repeated(60)))
+            << qint64(0) << kSmallRoom << qint64(0) << "";
+        QTest::newRow("16-bit PNG whose picture Qt finds no room for")
+            << bmp_writer::File(png, 2048, 2048, encoded::Stream(Filled(2048, 2048, QImage::Format_RGBA64), "PNG"))
+            << qint64(0) << 24 * kMiB << qint64(0) << "out of memory";
         QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 4096, 3840)
                                               << rows(4096, 3840, 64) << kFrameRoom << rows(4096, 3840, 32) << "";
         QTest::newRow("largest 24-bit frame") << headers(rgb, 7680, 5461) << rows(7680, 5461, 24) << kFrameRoom

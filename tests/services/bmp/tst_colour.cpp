@@ -4,13 +4,12 @@
 #include <QColorSpace>
 #include <QTest>
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/png_chunks.h"
 #include "tests/support/profiles.h"
 
 using bmp_writer::Put;
@@ -85,20 +84,6 @@ int LargestDifference(const QImage& a, const QImage& b)
                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
         }
     return most;
-}
-
-// A PNG chunk of the type and data, its CRC worked out.
-QByteArray Chunk(const char* type, const QByteArray& data)
-{
-    QByteArray chunk;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk += static_cast<char>(data.size() >> shift & 0xff);
-    const QByteArray body = QByteArray(type, 4) + data;
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()));
-    chunk += body;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        chunk += static_cast<char>(crc >> shift & 0xff);
-    return chunk;
 }
 
 QByteArray Embedded(int compression, const QImage& pixels, const QByteArray& stream)
@@ -204,9 +189,8 @@ private slots:
         const QByteArray withIccp = encoded::Stream(opaque, "PNG");
         const QByteArray withApp2 = encoded::Stream(opaque, "JPEG");
         QVERIFY(withIccp.contains("iCCP") && withApp2.contains("ICC_PROFILE"));
-        constexpr int kAfterHeader = 33;
-        const QByteArray linear = QByteArray(plainPng).insert(kAfterHeader, Chunk("gAMA", QByteArray::fromHex("000186a0")));
-        const QByteArray srgb = QByteArray(linear).insert(kAfterHeader, Chunk("sRGB", QByteArray(1, '\0')));
+        const QByteArray linear = png_chunks::WithChunks(plainPng, png_chunks::Chunk("gAMA", QByteArray::fromHex("000186a0")));
+        const QByteArray srgb = png_chunks::WithChunks(linear, png_chunks::Chunk("sRGB", QByteArray(1, '\0')));
 
         QTest::newRow("PNG with iCCP") << 5 << withIccp << plainPng << QColorSpace::fromIccProfile(swapped).iccProfile();
         QTest::newRow("PNG with gAMA 1.0") << 5 << linear << plainPng << profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.0);

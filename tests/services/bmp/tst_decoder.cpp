@@ -13,6 +13,7 @@
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/png_chunks.h"
 #include "tests/support/shown.h"
 
 using bmp_writer::Put;
@@ -667,6 +668,57 @@ private slots:
         }
         const QImage decoded = Decode(file);
         QCOMPARE(decoded.size(), QSize(width, height));
+    }
+
+    // What an embedded stream may make Qt's readers do is bounded before
+    // they see it: what they do not need for the pixels never reaches them,
+    // and what would cost them dearly is refused.
+    void boundsWhatAStreamMakesQtDo_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("reason");
+        QImage pixels(3, 2, QImage::Format_RGB32);
+        pixels.fill(kRed);
+        const QByteArray png = encoded::Stream(pixels, "PNG"), jpeg = encoded::Stream(pixels, "JPEG");
+        const auto segments = [&](std::uint8_t marker, int count) {
+            QByteArray segment = QByteArray(1, '\xff') + char(marker) + HexBytes("ffff") + QByteArray(0xffff - 2, 'x');
+            return QByteArray(jpeg).insert(2, segment.repeated(count));
+        };
+        const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+
+        QTest::newRow("PNG behind text that inflates to 8 MB, twice")
+            << 5 << png_chunks::WithChunks(png, png_chunks::TextBomb(8 << 20).repeated(2)) << "";
+        QTest::newRow("PNG behind ancillary chunks whose CRCs are wrong")
+            << 5 << png_chunks::WithChunks(png, Patched(png_chunks::Chunk("tEXt", QByteArray("a\0b", 3)), 11, 4, 0).repeated(500)) << "";
+        QTest::newRow("PNG in more chunks than a picture its size needs")
+            << 5 << png_chunks::WithChunks(png, png_chunks::Chunk("tEXt", QByteArray("a\0b", 3)).repeated(1024))
+            << "embedded PNG has too many chunks (more than 1024)";
+        QTest::newRow("PNG with more metadata than allowed")
+            << 5 << png_chunks::WithChunks(png, png_chunks::Chunk("tEXt", QByteArray(1 << 20, 'a')).repeated(6))
+            << "embedded PNG has too much metadata (more than 5 MiB)";
+        QTest::newRow("JPEG behind comments and EXIF, 3 MB of them") << 4 << segments(0xfe, 24) + segments(0xe1, 24).mid(2) << "";
+        QTest::newRow("JPEG with more metadata than allowed")
+            << 4 << segments(0xfe, 81) << "embedded JPEG has too much metadata (more than 5 MiB)";
+        QTest::newRow("arithmetic-coded JPEG") << 4 << Patched(jpeg, frame + 1, 1, 0xc9) << "embedded JPEG is arithmetic-coded";
+    }
+
+    void boundsWhatAStreamMakesQtDo()
+    {
+        QFETCH(int, compression);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, reason);
+        const QByteArray file = EmbeddedFile(compression, 3, 2, stream);
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        // As the stream shows with nothing around its pixels.
+        QImage pixels(3, 2, QImage::Format_RGB32);
+        pixels.fill(kRed);
+        const QByteArray plain = encoded::Stream(pixels, compression == 5 ? "PNG" : "JPEG");
+        QCOMPARE(Decode(file), Decode(EmbeddedFile(compression, 3, 2, plain)));
     }
 
     void lastRowMayLackItsPadding()
