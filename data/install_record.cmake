@@ -4,11 +4,18 @@
 # Run at install time, first with RECORD_STEP "begin", last with "end":
 # records in BUILD_DIR/installs/ what one install (one prefix and DESTDIR)
 # wrote and which folders it created, so that scripts/uninstall can remove
-# those and nothing that was there before.
+# those and nothing that was there before. A record's lines:
+#   root ROOT                  where the install wrote, DESTDIR and prefix
+#   file SIZE SHA256 PATH      each file it wrote
+#   folder PATH                each folder it created
 
 set(_tivrane_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 
 if(RECORD_STEP STREQUAL "begin")
+  # A record is a line a path; a path of many lines could name any file.
+  if(_tivrane_root MATCHES "\n")
+    message(FATAL_ERROR "The install prefix and DESTDIR must not hold a newline: ${_tivrane_root}")
+  endif()
   # The folders the install is about to write into, as CMake's own install
   # rules name them, and each of their parents that is not there yet.
   set(TIVRANE_MISSING_FOLDERS "")
@@ -45,8 +52,13 @@ foreach(_tivrane_folder IN LISTS TIVRANE_MISSING_FOLDERS)
 endforeach()
 list(REMOVE_DUPLICATES _tivrane_folders)
 set(_tivrane_lines "root ${_tivrane_root}\n")
+# Each file with its size and SHA-256, so that uninstalling removes only
+# the file this install wrote.
 foreach(_tivrane_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-  string(APPEND _tivrane_lines "file $ENV{DESTDIR}${_tivrane_file}\n")
+  set(_tivrane_path "$ENV{DESTDIR}${_tivrane_file}")
+  file(SIZE "${_tivrane_path}" _tivrane_size)
+  file(SHA256 "${_tivrane_path}" _tivrane_hash)
+  string(APPEND _tivrane_lines "file ${_tivrane_size} ${_tivrane_hash} ${_tivrane_path}\n")
 endforeach()
 foreach(_tivrane_folder IN LISTS _tivrane_folders)
   string(APPEND _tivrane_lines "folder ${_tivrane_folder}\n")
