@@ -61,7 +61,7 @@ struct Costly {
 std::vector<Costly> CostliestFrames()
 {
     const QImage dci = frame_sets::Art(4096, 2160, 1);
-    QImage deep = frame_sets::Art(4096, 3400, 1).convertToFormat(QImage::Format_RGBA64);
+    QImage deep = dci.convertToFormat(QImage::Format_RGBA64);
     BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
     rle8.palette.assign(256, qRgb(1, 2, 3));
     QByteArray everyIndexThenSkip;
@@ -74,7 +74,7 @@ std::vector<Costly> CostliestFrames()
                           encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5000, 1), "JPEG", true),
                                              bmp::kMaxJpegScans))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
-        {"PNG 4096x3400 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 3400, frame_sets::Encoded(deep, "PNG", false))},
+        {"PNG 4096x2160 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(deep, "PNG", false))},
         {"RLE8 4096x6733 skips", bmp_writer::File(rle8, 4096, 6733, everyIndexThenSkip)},
         {"64-bit 4096x3840", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 3840, QByteArray(4096 * 8 * 3840, '\0'))},
         {"24-bit 7680x5461", bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 5461, QByteArray(7680 * 3 * 5461, '\0'))},
