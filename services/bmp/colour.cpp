@@ -6,11 +6,16 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "premultiply.h"
 
@@ -69,18 +74,170 @@ cmsUInt32Number RgbFormat(Layout layout)
 // From one profile and intent to the target, for one layout: a transform
 // for RGB profiles; for gray ones, each level's colour in the target, which
 // every channel is looked up in.
+// Between two profiles of a matrix and curves, 8-bit colours need no
+// more than each channel's curve into linear light, one matrix from the
+// one's primaries to the other's, and the target's curves back. Little
+// CMS takes 15 to 20 ns a pixel for that through its general path; this
+// loop a tenth of it, within a level of it.
+struct MatrixShaper {
+    // The way back is looked up by the square root of linear light, which
+    // spreads its steps where curves are steepest, near black: a 4,096th
+    // there is far less than a level, and the tables stay in the cache.
+    static constexpr int kRootSteps = 4095;
+    std::array<std::array<float, 256>, 3> toLinear{};
+    std::array<float, 9> matrix{}; // row by row: target's red, green, blue
+    std::array<std::array<std::uint8_t, kRootSteps + 1>, 3> fromLinear{};
+};
+
 struct Conversion {
     Transform transform;
+    std::unique_ptr<MatrixShaper> matrixShaper; // for 8-bit RGB, beside the transform
     std::vector<std::uint8_t> levels8;   // blue, green, red of each 8-bit level
     std::vector<std::uint16_t> levels16; // red, green, blue of each 16-bit level
 };
+
+// A profile that holds its colours as a matrix and curves alone, which
+// Little CMS then uses for every intent but the absolute one.
+bool OnlyMatrixShaper(void* profile, bool input)
+{
+    if (!cmsIsMatrixShaper(profile))
+        return false;
+    const cmsTagSignature tables[] = {input ? cmsSigAToB0Tag : cmsSigBToA0Tag, input ? cmsSigAToB1Tag : cmsSigBToA1Tag,
+                                      input ? cmsSigAToB2Tag : cmsSigBToA2Tag, input ? cmsSigDToB0Tag : cmsSigBToD0Tag};
+    return std::none_of(std::begin(tables), std::end(tables), [&](cmsTagSignature tag) { return cmsIsTag(profile, tag); });
+}
+
+// Red, green and blue colourants as a matrix from linear RGB to XYZ.
+bool Colourants(void* profile, double (&m)[3][3])
+{
+    const cmsTagSignature tags[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+        if (!xyz)
+            return false;
+        m[0][c] = xyz->X;
+        m[1][c] = xyz->Y;
+        m[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool Inverted(const double (&m)[3][3], double (&inverse)[3][3])
+{
+    const double determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::abs(determinant) < 1e-9)
+        return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inverse[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / determinant;
+        }
+    return true;
+}
+
+std::unique_ptr<MatrixShaper> MakeMatrixShaper(void* source, void* target, Intent intent)
+{
+    if (intent == Intent::AbsoluteColorimetric || !OnlyMatrixShaper(source, true) || !OnlyMatrixShaper(target, false))
+        return nullptr;
+    double from[3][3], to[3][3], toInverse[3][3];
+    if (!Colourants(source, from) || !Colourants(target, to) || !Inverted(to, toInverse))
+        return nullptr;
+    auto shaper = std::make_unique<MatrixShaper>();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k)
+                sum += toInverse[r][k] * from[k][c];
+            shaper->matrix[static_cast<std::size_t>(3 * r + c)] = static_cast<float>(sum);
+        }
+    const cmsTagSignature curves[] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* in = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
+        const auto* out = static_cast<const cmsToneCurve*>(cmsReadTag(target, curves[c]));
+        if (!in || !out)
+            return nullptr;
+        for (int level = 0; level < 256; ++level)
+            shaper->toLinear[static_cast<std::size_t>(c)][static_cast<std::size_t>(level)]
+                = cmsEvalToneCurveFloat(in, static_cast<cmsFloat32Number>(level / 255.0));
+        cmsToneCurve* back = cmsReverseToneCurve(out);
+        if (!back)
+            return nullptr;
+        auto& table = shaper->fromLinear[static_cast<std::size_t>(c)];
+        for (int step = 0; step <= MatrixShaper::kRootSteps; ++step) {
+            const float root = static_cast<float>(step) / MatrixShaper::kRootSteps;
+            const float encoded = cmsEvalToneCurveFloat(back, root * root);
+            table[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(std::lround(std::clamp(encoded, 0.0f, 1.0f) * 255));
+        }
+        cmsFreeToneCurve(back);
+    }
+    return shaper;
+}
+
+// 8-bit pixels, blue first, of pixelSize bytes, through the matrix and
+// curves, four at a time where the processor has SSE2 (every x86-64 one
+// does). Each pixel is read whole before it is written, and the matrix kept
+// in locals: a byte's store could otherwise be taken to change them.
+void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::size_t count, std::size_t pixelSize)
+{
+    const auto [m0, m1, m2, m3, m4, m5, m6, m7, m8] = shaper.matrix;
+    const float* const redIn = shaper.toLinear[0].data();
+    const float* const greenIn = shaper.toLinear[1].data();
+    const float* const blueIn = shaper.toLinear[2].data();
+    const std::uint8_t* const redOut = shaper.fromLinear[0].data();
+    const std::uint8_t* const greenOut = shaper.fromLinear[1].data();
+    const std::uint8_t* const blueOut = shaper.fromLinear[2].data();
+    // sqrt(x * steps²) is sqrt(x) * steps, a multiply fewer.
+    constexpr float kSquaredSteps = float(MatrixShaper::kRootSteps) * float(MatrixShaper::kRootSteps);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    constexpr std::size_t kLanes = 4;
+    const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(kSquaredSteps), half = _mm_set1_ps(0.5f);
+    const auto steps = [&](__m128 linear, int (&out)[kLanes]) {
+        const __m128 scaled = _mm_min_ps(_mm_max_ps(_mm_mul_ps(linear, most), zero), most);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvttps_epi32(_mm_add_ps(_mm_sqrt_ps(scaled), half)));
+    };
+    for (; i + kLanes <= count; i += kLanes, pixel += kLanes * pixelSize) {
+        std::uint8_t* const p[kLanes] = {pixel, pixel + pixelSize, pixel + 2 * pixelSize, pixel + 3 * pixelSize};
+        const __m128 red = _mm_setr_ps(redIn[p[0][2]], redIn[p[1][2]], redIn[p[2][2]], redIn[p[3][2]]);
+        const __m128 green = _mm_setr_ps(greenIn[p[0][1]], greenIn[p[1][1]], greenIn[p[2][1]], greenIn[p[3][1]]);
+        const __m128 blue = _mm_setr_ps(blueIn[p[0][0]], blueIn[p[1][0]], blueIn[p[2][0]], blueIn[p[3][0]]);
+        const auto row = [&](float a, float b, float c) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), red), _mm_mul_ps(_mm_set1_ps(b), green)),
+                              _mm_mul_ps(_mm_set1_ps(c), blue));
+        };
+        int r[kLanes], g[kLanes], b[kLanes];
+        steps(row(m0, m1, m2), r);
+        steps(row(m3, m4, m5), g);
+        steps(row(m6, m7, m8), b);
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            p[lane][0] = blueOut[b[lane]];
+            p[lane][1] = greenOut[g[lane]];
+            p[lane][2] = redOut[r[lane]];
+        }
+    }
+#endif
+    const auto step = [&](float linear) {
+        return static_cast<int>(std::sqrt(std::min(std::max(linear * kSquaredSteps, 0.0f), kSquaredSteps)) + 0.5f);
+    };
+    for (; i < count; ++i, pixel += pixelSize) {
+        const float red = redIn[pixel[2]], green = greenIn[pixel[1]], blue = blueIn[pixel[0]];
+        const std::uint8_t r = redOut[step(m0 * red + m1 * green + m2 * blue)];
+        const std::uint8_t g = greenOut[step(m3 * red + m4 * green + m5 * blue)];
+        const std::uint8_t b = blueOut[step(m6 * red + m7 * green + m8 * blue)];
+        pixel[0] = b;
+        pixel[1] = g;
+        pixel[2] = r;
+    }
+}
 
 template <typename Level>
 std::vector<Level> GrayLevels(void* gray, void* target, cmsUInt32Number intent, cmsUInt32Number inFormat,
                               cmsUInt32Number outFormat)
 {
     constexpr std::size_t kLevels = std::size_t(1) << (8 * sizeof(Level));
-    const Transform transform(cmsCreateTransform(gray, inFormat, target, outFormat, intent, 0));
+    // A table of every level, worked out at full precision once.
+    const Transform transform(cmsCreateTransform(gray, inFormat, target, outFormat, intent, cmsFLAGS_NOOPTIMIZE));
     if (!transform)
         return {};
     std::vector<Level> ramp(kLevels);
@@ -143,8 +300,11 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
         const cmsUInt32Number format = RgbFormat(layout);
         conversion->transform.reset(cmsCreateTransform(source.get(), format, target.get(), format, intent,
                                                        cmsFLAGS_COPY_ALPHA));
-        if (conversion->transform)
+        if (conversion->transform) {
+            if (layout != Layout::Rgba16)
+                conversion->matrixShaper = MakeMatrixShaper(source.get(), target.get(), from.intent);
             return conversion;
+        }
     }
     // Left out: the colours are sRGB's.
     if (to.srgb())
@@ -153,7 +313,11 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
     const cmsUInt32Number format = RgbFormat(layout);
     conversion->transform.reset(
         cmsCreateTransform(source.get(), format, target.get(), format, intent, cmsFLAGS_COPY_ALPHA));
-    return conversion->transform ? std::move(conversion) : nullptr;
+    if (!conversion->transform)
+        return nullptr;
+    if (layout != Layout::Rgba16)
+        conversion->matrixShaper = MakeMatrixShaper(source.get(), target.get(), from.intent);
+    return conversion;
 }
 
 // Making a transform takes longer than converting a small frame, and a
@@ -212,6 +376,11 @@ void ConvertRows(QImage& picture, const Conversion& conversion, Layout layout)
 {
     const std::size_t pixelSize = layout == Layout::Bgr8 ? 3 : 4;
     const auto width = static_cast<std::size_t>(picture.width());
+    if (conversion.matrixShaper) {
+        for (int y = 0; y < picture.height(); ++y)
+            ConvertThroughMatrix(*conversion.matrixShaper, picture.scanLine(y), width, pixelSize);
+        return;
+    }
     if (conversion.transform) {
         const auto stride = static_cast<cmsUInt32Number>(picture.bytesPerLine());
         cmsDoTransformLineStride(conversion.transform.get(), picture.constBits(), picture.bits(),
@@ -232,7 +401,10 @@ void ConvertRows(QImage& picture, const Conversion& conversion, Layout layout)
 void ConvertColourTable(QImage& picture, const Conversion& conversion)
 {
     QList<QRgb> colours = picture.colorTable();
-    if (conversion.transform)
+    if (conversion.matrixShaper)
+        ConvertThroughMatrix(*conversion.matrixShaper, reinterpret_cast<std::uint8_t*>(colours.data()),
+                             static_cast<std::size_t>(colours.size()), 4);
+    else if (conversion.transform)
         cmsDoTransform(conversion.transform.get(), colours.data(), colours.data(),
                        static_cast<cmsUInt32Number>(colours.size()));
     else

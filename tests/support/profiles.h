@@ -8,6 +8,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -122,37 +123,57 @@ inline cmsHPROFILE Open(const QByteArray& profile)
                              : cmsOpenProfileFromMem(profile.constData(), static_cast<cmsUInt32Number>(profile.size()));
 }
 
+// How Little CMS converts: at its full precision, rounded once; or as it
+// converts 8-bit pixels, through tables it works out first, which is what
+// lookup-table profiles are shown by.
+enum class Precision { Full, EightBit };
+
 // Straight ARGB32 pixels given in `from`, as Little CMS brings them into
 // `to` (sRGB where empty), then premultiplied as round(c * a / 255).
-inline QImage Converted(QImage straight, const QByteArray& from, int intent, const QByteArray& to = {})
+inline QImage Converted(QImage straight, const QByteArray& from, int intent, const QByteArray& to = {},
+                        Precision precision = Precision::Full)
 {
     straight.convertTo(QImage::Format_ARGB32);
     cmsHPROFILE source = Open(from), target = Open(to);
     const bool gray = cmsGetColorSpace(source) == cmsSigGrayData;
-    cmsHTRANSFORM transform = cmsCreateTransform(source, gray ? TYPE_GRAY_8 : TYPE_BGRA_8, target,
-                                                 gray ? TYPE_BGR_8 : TYPE_BGRA_8, static_cast<cmsUInt32Number>(intent),
-                                                 gray ? 0 : cmsFLAGS_COPY_ALPHA);
+    if (precision == Precision::EightBit && !gray) {
+        cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_BGRA_8, target, TYPE_BGRA_8,
+                                                     static_cast<cmsUInt32Number>(intent), cmsFLAGS_COPY_ALPHA);
+        QImage out(straight.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < straight.height(); ++y)
+            cmsDoTransform(transform, straight.constScanLine(y), out.scanLine(y),
+                           static_cast<cmsUInt32Number>(straight.width()));
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(source);
+        cmsCloseProfile(target);
+        return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    cmsHTRANSFORM transform = cmsCreateTransform(source, gray ? TYPE_GRAY_DBL : TYPE_RGB_DBL, target, TYPE_RGB_DBL,
+                                                 static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOOPTIMIZE);
+    const auto level = [](double value) { return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
     QImage out(straight.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < straight.height(); ++y)
         for (int x = 0; x < straight.width(); ++x) {
             const QRgb pixel = straight.pixel(x, y);
-            QRgb converted = pixel;
+            const int channels[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+            int converted[3];
             if (gray) {
                 // Each channel through its own level's colour.
-                int rgb[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
                 for (int c = 0; c < 3; ++c) {
-                    const std::uint8_t level = static_cast<std::uint8_t>(rgb[c]);
-                    std::uint8_t bgr[3];
-                    cmsDoTransform(transform, &level, bgr, 1);
-                    rgb[c] = bgr[2 - c];
+                    const double value = channels[c] / 255.0;
+                    double rgb[3];
+                    cmsDoTransform(transform, &value, rgb, 1);
+                    converted[c] = level(rgb[c]);
                 }
-                converted = qRgba(rgb[0], rgb[1], rgb[2], qAlpha(pixel));
             } else {
-                cmsDoTransform(transform, &pixel, &converted, 1);
+                const double rgb[3] = {channels[0] / 255.0, channels[1] / 255.0, channels[2] / 255.0};
+                double result[3];
+                cmsDoTransform(transform, rgb, result, 1);
+                for (int c = 0; c < 3; ++c)
+                    converted[c] = level(result[c]);
             }
             const auto scaled = [&](int c) { return (c * qAlpha(pixel) + 127) / 255; };
-            out.setPixel(x, y, qRgba(scaled(qRed(converted)), scaled(qGreen(converted)), scaled(qBlue(converted)),
-                                     qAlpha(pixel)));
+            out.setPixel(x, y, qRgba(scaled(converted[0]), scaled(converted[1]), scaled(converted[2]), qAlpha(pixel)));
         }
     cmsDeleteTransform(transform);
     cmsCloseProfile(source);

@@ -153,6 +153,20 @@ void SetScreenProfile(const QByteArray& profile)
     xcb_flush(connection);
 }
 
+// Whether two pictures of one size differ by at most a level anywhere.
+bool WithinALevel(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 1 || std::abs(qGreen(p) - qGreen(q)) > 1 || std::abs(qBlue(p) - qBlue(q)) > 1)
+                return false;
+        }
+    return true;
+}
+
 struct Started {
     ProgramProcess process;
     QString window;
@@ -256,9 +270,9 @@ private slots:
         };
         const QImage converted =
             profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
-        QVERIFY(converted != TestPattern());
+        QVERIFY(!WithinALevel(converted, TestPattern()));
 
-        QTRY_COMPARE_WITH_TIMEOUT(screenshot(), converted, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(screenshot(), converted), kWaitMs);
         SetScreenProfile({});
         QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
     }

@@ -19,6 +19,9 @@ namespace {
 constexpr int kSide = 16;
 constexpr int kIntentField = 14 + 108;
 constexpr int kImages = 4, kGraphics = 2; // bV5Intent: perceptual, relative colorimetric
+// Matrix and gray profiles are shown as Little CMS converts at its full
+// precision, lookup tables as it converts 8-bit pixels through them.
+constexpr auto kFull = profiles::Precision::Full, kTables = profiles::Precision::EightBit;
 
 QImage Decode(const QByteArray& file, const bmp::Target& target = {})
 {
@@ -107,22 +110,23 @@ private slots:
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<int>("intent");
         QTest::addColumn<int>("lcmsIntent");
+        QTest::addColumn<profiles::Precision>("precision");
         const QByteArray swapped = profiles::Swapped();
-        QTest::newRow("matrix, 24-bit") << "24-bit" << swapped << kImages << INTENT_PERCEPTUAL;
-        QTest::newRow("matrix, 24-bit rows kept as they are") << "large 24-bit" << swapped << kImages << INTENT_PERCEPTUAL;
-        QTest::newRow("matrix, palette") << "palette" << swapped << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("matrix, 24-bit") << "24-bit" << swapped << kImages << INTENT_PERCEPTUAL << kFull;
+        QTest::newRow("matrix, 24-bit rows kept as they are") << "large 24-bit" << swapped << kImages << INTENT_PERCEPTUAL << kFull;
+        QTest::newRow("matrix, palette") << "palette" << swapped << kImages << INTENT_PERCEPTUAL << kFull;
         QTest::newRow("wide gamut, straight alpha") << "32-bit alpha mask" << profiles::WideGamut() << kImages
-                                                    << INTENT_PERCEPTUAL;
+                                                    << INTENT_PERCEPTUAL << kFull;
         const QByteArray v2Tables = profiles::LookupTables(2.1, 0.2, 0.05);
-        QTest::newRow("lookup tables only (mft2)") << "24-bit" << v2Tables << kImages << INTENT_PERCEPTUAL;
-        QTest::newRow("lookup tables only (mft2), palette") << "palette" << v2Tables << kImages << INTENT_PERCEPTUAL;
+        QTest::newRow("lookup tables only (mft2)") << "24-bit" << v2Tables << kImages << INTENT_PERCEPTUAL << kTables;
+        QTest::newRow("lookup tables only (mft2), palette") << "palette" << v2Tables << kImages << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("lookup tables only (mAB)") << "24-bit" << profiles::LookupTables(4.3, 0.2, 0.05) << kImages
-                                                  << INTENT_PERCEPTUAL;
+                                                  << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("the header's colorimetric intent takes its own table")
-            << "24-bit" << v2Tables << kGraphics << INTENT_RELATIVE_COLORIMETRIC;
-        QTest::newRow("an unknown intent is perceptual") << "24-bit" << v2Tables << 3 << INTENT_PERCEPTUAL;
-        QTest::newRow("gray curve, channel by channel") << "24-bit" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL;
-        QTest::newRow("gray curve, palette") << "palette" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL;
+            << "24-bit" << v2Tables << kGraphics << INTENT_RELATIVE_COLORIMETRIC << kTables;
+        QTest::newRow("an unknown intent is perceptual") << "24-bit" << v2Tables << 3 << INTENT_PERCEPTUAL << kTables;
+        QTest::newRow("gray curve, channel by channel") << "24-bit" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL << kFull;
+        QTest::newRow("gray curve, palette") << "palette" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL << kFull;
     }
 
     void convertsAsLittleCmsDoes()
@@ -131,13 +135,15 @@ private slots:
         QFETCH(QByteArray, profile);
         QFETCH(int, intent);
         QFETCH(int, lcmsIntent);
+        QFETCH(profiles::Precision, precision);
         const bool large = kind == "large 24-bit";
         const QImage pixels = Pixels(large ? 300 : kSide, large ? 300 : kSide, kind.contains("alpha"));
         const QImage decoded = Decode(FileOf(large ? "24-bit" : kind, pixels, profile, intent));
         if (large)
             QCOMPARE(decoded.format(), QImage::Format_BGR888);
 
-        QCOMPARE(LargestDifference(decoded, profiles::Converted(pixels, profile, lcmsIntent)), 0);
+        // Within a level of Little CMS at its full precision.
+        QVERIFY(LargestDifference(decoded, profiles::Converted(pixels, profile, lcmsIntent, {}, precision)) <= 1);
         // It must have changed something, or the profile was not applied.
         QVERIFY(LargestDifference(decoded, profiles::Converted(pixels, {}, INTENT_PERCEPTUAL)) > 1);
     }
@@ -227,13 +233,13 @@ private slots:
         const QByteArray unprofiled = bmp_writer::File(layout, kSide, kSide, bmp_writer::Rows(layout, kSide, kSide, values));
         const QByteArray profiled = FileOf("24-bit", pixels, profiles::Swapped(), kImages);
 
-        QCOMPARE(LargestDifference(Decode(unprofiled, bmp::Target(wide)),
-                                   profiles::Converted(pixels, {}, INTENT_PERCEPTUAL, wide)),
-                 0);
-        QCOMPARE(LargestDifference(Decode(profiled, bmp::Target(wide)),
-                                   profiles::Converted(pixels.convertToFormat(QImage::Format_RGB32), profiles::Swapped(),
-                                                       INTENT_PERCEPTUAL, wide)),
-                 0);
+        QVERIFY(LargestDifference(Decode(unprofiled, bmp::Target(wide)),
+                                  profiles::Converted(pixels, {}, INTENT_PERCEPTUAL, wide))
+                <= 1);
+        QVERIFY(LargestDifference(Decode(profiled, bmp::Target(wide)),
+                                  profiles::Converted(pixels.convertToFormat(QImage::Format_RGB32), profiles::Swapped(),
+                                                      INTENT_PERCEPTUAL, wide))
+                <= 1);
         QVERIFY(bmp::Target(profiles::Lab()).srgb());
         QVERIFY(bmp::Target(QByteArray(100, 'x')).srgb());
         QVERIFY(!bmp::Target(wide).srgb());
