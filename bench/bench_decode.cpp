@@ -72,7 +72,7 @@ std::vector<Costly> CostliestFrames()
         {"JPEG 4096x5000, most scans",
          bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5000,
                           encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5000, 1), "JPEG", true),
-                                             bmp::kMaxJpegScans))},
+                                             int(bmp::kMaxJpegScanPixels / (4096 * 5000))))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
         {"PNG 4096x2160 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(deep, "PNG", false))},
         {"RLE8 4096x6733 skips", bmp_writer::File(rle8, 4096, 6733, everyIndexThenSkip)},

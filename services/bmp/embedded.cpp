@@ -370,6 +370,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         Refuse("embedded stream is not JPEG");
     const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     const std::uint64_t mostEntropy = area * kMaxJpegBytesPerPixel;
+    const int mostScans = static_cast<int>(std::min<std::uint64_t>(kMaxJpegScans, kMaxJpegScanPixels / area));
     KeptBytes kept("JPEG");
     constexpr std::uint8_t kStart[] = {kMarker, kStartOfImage};
     kept.append(kStart, 2);
@@ -429,8 +430,8 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         pos += 2 + std::uint64_t(length);
         if (marker != kStartOfScan)
             continue;
-        if (++scans > kMaxJpegScans)
-            Refuse("embedded JPEG has too many scans (more than " + std::to_string(kMaxJpegScans) + ")");
+        if (++scans > mostScans)
+            Refuse("embedded JPEG has too many scans (more than " + std::to_string(mostScans) + ")");
         // Entropy-coded data runs to the next marker that is no stuffed
         // zero and no restart.
         for (;;) {

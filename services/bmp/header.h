@@ -28,8 +28,12 @@ inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // draws whatever QImage holds. The budget bounds the rest.
 inline constexpr std::int64_t kMaxSidePixels = (0x7fffffffll - 31) / 64;
 // Ordinary progressive JPEGs have about ten scans; each one is another
-// pass over the whole picture: 32 at DCI 4K take about half a second here.
+// pass over the whole picture. So a picture may have 32, and as many fewer
+// as keep its scans' pixels to what 32 scans of 4096 x 2048 come to, which
+// take about half a second here: 30 at DCI 4K, and still 11 at the largest
+// progressive JPEG the budget lets through.
 inline constexpr int kMaxJpegScans = 32;
+inline constexpr std::uint64_t kMaxJpegScanPixels = std::uint64_t(kMaxJpegScans) * 4096 * 2048;
 // The most a run-length stream for a picture can need: four bytes a pixel
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.

@@ -275,7 +275,7 @@ private slots:
         QTest::newRow("largest progressive JPEG, most scans")
             << bmp_writer::File(jpeg, 4096, 5500,
                                 encoded::WithScans(encoded::Stream(Filled(4096, 5500, QImage::Format_RGB32), "JPEG", true),
-                                                   bmp::kMaxJpegScans))
+                                                   int(bmp::kMaxJpegScanPixels / (4096 * 5500))))
             << qint64(0) << kFrameRoom << rows(4096, 5500, 32) << "";
     }
 

@@ -145,11 +145,13 @@ QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
         deep.fill(kRed);
         return EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"));
     }
-    if (kind == "most scans")
+    if (kind.startsWith("most scans") || kind == "a scan more than most")
         return EmbeddedFile(4, width, height, [&] {
             QImage wide(width, height, QImage::Format_RGB32);
             wide.fill(kBlue);
-            return encoded::WithScans(encoded::Stream(wide, "JPEG", true), bmp::kMaxJpegScans);
+            const auto most = static_cast<int>(std::min<std::uint64_t>(
+                bmp::kMaxJpegScans, bmp::kMaxJpegScanPixels / (std::uint64_t(width) * std::uint64_t(height))));
+            return encoded::WithScans(encoded::Stream(wide, "JPEG", true), most + (kind.startsWith("a scan") ? 1 : 0));
         }());
     if (kind == "a scan more")
         return EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1));
@@ -644,6 +646,8 @@ private slots:
             << "progressive JPEG" << 4096 << 6000 << "picture too large (4096 x 6000)";
         QTest::newRow("baseline JPEG of the same size") << "JPEG" << 4096 << 6000 << "";
         QTest::newRow("progressive JPEG, DCI 4K, most scans") << "most scans" << 4096 << 2160 << "";
+        QTest::newRow("progressive JPEG, DCI 4K, a scan more") << "a scan more than most" << 4096 << 2160
+                                                              << "embedded JPEG has too many scans (more than 30)";
         QTest::newRow("progressive JPEG, a scan more") << "a scan more" << 16 << 16
                                                        << "embedded JPEG has too many scans (more than 32)";
         QTest::newRow("PNG of another size than its header") << "PNG 4 wide" << 3 << 2
