@@ -3,9 +3,10 @@
 
 #include "animation/animation.h"
 #include "services/program.h"
+#include "window/main_window.h"
 
 int main(int argc, char* argv[])
 {
-    services::Program program(argc, argv);
+    services::Program program(argc, argv, window::MainWindowDefinition);
     return program.Run(animation::StartUp);
 }

@@ -18,6 +18,7 @@
 #include "bench/timing.h"
 #include "animation/animation.h"
 #include "services/program.h"
+#include "window/main_window.h"
 #include "services/services.h"
 
 namespace {
@@ -40,7 +41,7 @@ Figures Measure(const std::function<void(int)>& tick)
 
 int main(int argc, char* argv[])
 {
-    services::Program program(argc, argv);
+    services::Program program(argc, argv, window::MainWindowDefinition);
     QTemporaryDir folder;
     std::vector<QString> subfolders;
     for (std::size_t kind = 0; kind < std::size(frame_sets::kKinds); ++kind) {

@@ -12,12 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <exception>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "picture_window.h"
+#include "main_window.h"
 
 namespace services {
 
@@ -33,10 +34,10 @@ bool AScreenCanShowADialog()
     return platform != "offscreen" && platform != "minimal";
 }
 
-void ShowMessageBox(PictureWindow* window, const std::string& message)
+void ShowMessageBox(QWidget* parent, const QString& help, const std::string& message)
 {
     if (AScreenCanShowADialog())
-        ErrorBox(window, message)->exec();
+        ErrorBox(parent, help, message)->exec();
 }
 
 ErrorDialog errorDialog = ShowMessageBox;
@@ -113,10 +114,26 @@ std::string Escaped(std::string_view text)
 
 } // namespace
 
-void ReportFatalError(PictureWindow* window, const std::string& message)
+bool RunEndingOnError(void (*work)())
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        PictureWindow* const window = MadeMainWindow();
+        if (window)
+            window->stopTimer();
+        QWidget* const parent = window ? &window->widget() : nullptr;
+        ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
+        QApplication::exit(kFailureStatus);
+        return false;
+    }
+}
+
+void ReportFatalError(QWidget* parent, const QString& help, const std::string& message)
 {
     WriteToStandardError(ReportLine(message));
-    errorDialog(window, Escaped(message));
+    errorDialog(parent, help, Escaped(message));
 }
 
 std::string ReportLine(std::string_view message)
@@ -157,14 +174,12 @@ void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
     }
 }
 
-std::unique_ptr<QMessageBox> ErrorBox(PictureWindow* window, const std::string& message)
+std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const QString& help, const std::string& message)
 {
-    QWidget* const parent = window ? &window->widget() : nullptr;
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical,
                                              parent ? parent->windowTitle() : QApplication::applicationName(),
                                              QString::fromStdString(message), QMessageBox::Ok, parent);
-    if (parent)
-        box->setInformativeText(parent->accessibleDescription());
+    box->setInformativeText(help);
     // setTextFormat reaches only the message's own label; every label,
     // the informative one too, must take its text as it stands.
     for (QLabel* label : box->findChildren<QLabel*>())

@@ -9,18 +9,25 @@
 #include <string_view>
 
 class QMessageBox;
+class QString;
+class QWidget;
 
 namespace services {
-
-class PictureWindow;
 
 // The exit status of a program that ended on an error.
 inline constexpr int kFailureStatus = 1;
 
+// Runs work, our code called from Qt's. Qt does not let an exception cross
+// its event loop, so an error work raises ends the program here: the main
+// window's timer stops, the error is reported over the window, and the
+// event loop, if it runs, ends with kFailureStatus. Returns whether work
+// finished.
+bool RunEndingOnError(void (*work)());
+
 // Writes "tivrane: message" to standard error as one line, and shows the
-// message in a modal dialog over the window, if made, where a screen can
-// show one.
-void ReportFatalError(PictureWindow* window, const std::string& message);
+// message in a modal dialog over parent, if any, with the help sentence
+// below it, where a screen can show one.
+void ReportFatalError(QWidget* parent, const QString& help, const std::string& message);
 
 // "tivrane: message" and a newline, with every character a terminal could
 // act on, and every byte that is no UTF-8, written as a C string would
@@ -37,14 +44,14 @@ inline constexpr std::chrono::milliseconds kReportWriteTimeout{1000};
 // pipe that nobody reads must not hold the program.
 void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait = kReportWriteTimeout);
 
-// The error dialog, with the title of the window it stands over and,
-// over the program's window, what the program looks for. Plain text
-// only: names in a message are never markup.
-std::unique_ptr<QMessageBox> ErrorBox(PictureWindow* window, const std::string& message);
+// The error dialog, with the title of the window it stands over and the
+// help sentence below the message. Plain text only: names in a message
+// are never markup.
+std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const QString& help, const std::string& message);
 
 // Tests replace the dialog so that nothing waits for a user; nullptr
 // brings the real one back.
-using ErrorDialog = void (*)(PictureWindow* window, const std::string& message);
+using ErrorDialog = void (*)(QWidget* parent, const QString& help, const std::string& message);
 void SetErrorDialog(ErrorDialog dialog);
 
 } // namespace services

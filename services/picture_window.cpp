@@ -1,21 +1,18 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// The program's window, and the error route that ends the program over it.
+// The window the animation plays in: our operations on it, and Qt's
+// widget that paints it.
 
 #include "picture_window.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
-#include <exception>
-#include <memory>
 
 #include "fatal_error.h"
-#include "window/main_window.h"
 
 namespace services {
 
@@ -23,41 +20,12 @@ namespace {
 
 constexpr int kUnset = -1;
 
-// The program's only window, once made.
-std::unique_ptr<PictureWindow> mainWindow;
-
 Qt::WindowStates QtWindowState(WindowState state)
 {
     return state == WindowState::Maximized ? Qt::WindowMaximized : Qt::WindowNoState;
 }
 
 } // namespace
-
-Window& MainWindow()
-{
-    if (!mainWindow)
-        mainWindow = std::make_unique<PictureWindow>(window::MainWindowDefinition);
-    return *mainWindow;
-}
-
-void CloseMainWindow()
-{
-    mainWindow.reset();
-}
-
-bool RunEndingOnError(void (*work)())
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception& error) {
-        if (mainWindow)
-            mainWindow->stopTimer();
-        ReportFatalError(mainWindow.get(), error.what());
-        QApplication::exit(kFailureStatus);
-        return false;
-    }
-}
 
 PictureWindow::PictureWindow(const WindowDefinition& definition)
     : m_widget(QColor(definition.backgroundColour.red, definition.backgroundColour.green,

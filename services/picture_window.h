@@ -66,15 +66,4 @@ private:
     void (*m_onTick)();
 };
 
-// Runs work, our code called from Qt's. Qt does not let an exception cross
-// its event loop, so an error work raises ends the program here: the main
-// window's timer stops, the error is reported over the window, and the
-// event loop, if it runs, ends with kFailureStatus. Returns whether work
-// finished.
-bool RunEndingOnError(void (*work)());
-
-// Takes down the window MainWindow() made, which must go before the
-// application it belongs to.
-void CloseMainWindow();
-
 } // namespace services

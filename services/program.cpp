@@ -7,7 +7,7 @@
 
 #include "before_qt.h"
 #include "fatal_error.h"
-#include "picture_window.h"
+#include "main_window.h"
 #include "screen_colours.h"
 
 namespace services {
@@ -17,9 +17,10 @@ Program::BeforeQt::BeforeQt()
     PrepareForQt();
 }
 
-Program::Program(int& argc, char** argv)
+Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     : m_application(argc, argv)
 {
+    DefineMainWindow(mainWindow);
     QtStarted();
     QApplication::setApplicationName(TIVRANE_NAME);
     QApplication::setApplicationVersion(TIVRANE_VERSION);

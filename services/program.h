@@ -5,13 +5,17 @@
 
 #include <QApplication>
 
+#include "services/window_definition.h"
+
 namespace services {
 
 // The Qt application: it runs the start-up and the event loop through the
 // error route, and closes the program's only window before it goes.
 class Program {
 public:
-    Program(int& argc, char** argv);
+    // The main window is made from mainWindow, which must outlive the
+    // program.
+    Program(int& argc, char** argv, const WindowDefinition& mainWindow);
     // The window goes before the application it belongs to.
     ~Program();
     Program(const Program&) = delete;
@@ -22,7 +26,8 @@ public:
     int Run(void (*startUp)());
 
 private:
-    // Made before the application: the process readied for Qt.
+    // Made before the application, as members are made in the order they
+    // stand: the process readied for Qt.
     struct BeforeQt {
         BeforeQt();
     } m_beforeQt;

@@ -33,6 +33,13 @@ struct TransformDeleter {
 };
 using Transform = std::unique_ptr<void, TransformDeleter>;
 
+// The colour space a profile's header names, as the number it is: it may
+// be any, not only one of those lcms's enumeration names.
+std::uint32_t ColourSpace(void* profile)
+{
+    return static_cast<std::uint32_t>(cmsGetColorSpace(profile));
+}
+
 Profile Open(const QByteArray& icc)
 {
     if (icc.isEmpty())
@@ -284,9 +291,9 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
 {
     const Profile target = Open(to.profile());
     Profile source = Open(from.profile);
-    auto space = source ? cmsGetColorSpace(source.get()) : cmsSigLabData;
+    std::uint32_t space = source ? ColourSpace(source.get()) : 0;
     if (space == cmsSigRgbData && !from.profile.isEmpty() && DescribesSrgb(source.get()))
-        space = cmsSigLabData; // taken as the sRGB it is
+        space = 0; // taken as the sRGB it is
     const cmsUInt32Number intent = LcmsIntent(from.intent);
     auto conversion = std::make_unique<Conversion>();
     if (space == cmsSigGrayData) {
@@ -457,7 +464,7 @@ Layout Prepare(QImage& picture)
 Target::Target(const QByteArray& profile)
 {
     const Profile screen = Open(profile);
-    if (!screen || cmsGetColorSpace(screen.get()) != cmsSigRgbData)
+    if (!screen || ColourSpace(screen.get()) != cmsSigRgbData)
         return;
     const Profile srgb = Open({});
     if (Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, screen.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0)))

@@ -11,15 +11,20 @@
 #include "animation/animation.h"
 #include "services/fatal_error.h"
 #include "services/program.h"
+#include "window/main_window.h"
 #include "services/services.h"
 #include "tests/support/standard_error.h"
 
 namespace {
 
 std::vector<std::string> dialogs;
-void RecordDialog(services::PictureWindow*, const std::string& message)
+// The dialog's help sentence, as the last dialog had it.
+QString helpShown;
+
+void RecordDialog(QWidget*, const QString& help, const std::string& message)
 {
     dialogs.push_back(message);
+    helpShown = help;
 }
 
 // The program's window, once made, and its timer.
@@ -105,7 +110,7 @@ private slots:
 
     void firstCallMakesTheWindowHidden()
     {
-        services::Program program(argc, argv);
+        services::Program program(argc, argv, window::MainWindowDefinition);
         QVERIFY(!MadeWindow());
 
         services::Window& window = services::MainWindow();
@@ -115,6 +120,9 @@ private slots:
         QCOMPARE(MadeWindow()->windowTitle(), QString("Tivrane"));
         QVERIFY(Timer1() && Timer1()->isActive());
         QCOMPARE(&services::MainWindow(), &window);
+        // The executable's version record, and the name the desktop knows.
+        QCOMPARE(QApplication::applicationVersion(), QString("1.00"));
+        QCOMPARE(QApplication::applicationName(), QString("tivrane"));
     }
 
     // Whatever the names in it hold, the report is one line, and the
@@ -144,12 +152,13 @@ private slots:
         }
         const std::string report =
             reported.arg(folderName.isEmpty() ? folder.path() : QFileInfo(folder.path()).path()).toStdString();
-        services::Program program(argc, argv);
+        services::Program program(argc, argv, window::MainWindowDefinition);
         CapturedErrors errors;
 
         QCOMPARE(program.Run(animation::StartUp), 1);
 
         QCOMPARE(dialogs, std::vector<std::string>{report});
+        QCOMPARE(helpShown, QString("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
         QCOMPARE(errors.text(), "tivrane: " + report + "\n");
         QVERIFY(Timer1() && !Timer1()->isActive());
     }
@@ -159,7 +168,7 @@ private slots:
     {
         services::SetErrorDialog(nullptr);
         const InFolder empty;
-        services::Program program(argc, argv);
+        services::Program program(argc, argv, window::MainWindowDefinition);
         CapturedErrors errors;
 
         QCOMPARE(program.Run(animation::StartUp), 1);

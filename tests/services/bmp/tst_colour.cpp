@@ -155,6 +155,8 @@ private slots:
         QTest::addColumn<QByteArray>("profile");
         QTest::newRow("Lab") << profiles::Lab();
         QTest::newRow("not a profile") << QByteArray(200, 'x');
+        constexpr int kColourSpaceField = 16;
+        QTest::newRow("a colour space of no known name") << profiles::Swapped().replace(kColourSpaceField, 4, "\x89PNG");
         QTest::newRow("sRGB's own") << profiles::Saved(cmsCreate_sRGBProfile());
     }
 
