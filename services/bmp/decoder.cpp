@@ -237,6 +237,14 @@ bool DrawnFasterAsRgb32(const Header& header)
     return header.width * header.height <= kLargestRgb32From24Bit;
 }
 
+// Uncompressed 1- and 8-bit pixels and large 24-bit ones are the
+// picture's own rows byte for byte, read straight into it.
+bool RowsReadStraight(const Header& header)
+{
+    return header.compression == Compression::Rgb
+        && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
+}
+
 // Bytes in one row of a picture of `bits` a pixel, as QImage pads it.
 std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 {
@@ -266,8 +274,7 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
         if (header.compression == Compression::Rle8)
             work += PictureRowBytes(header, 8) * height;
     } else if (!header.embedded()) {
-        const bool readStraight = header.compression == Compression::Rgb
-            && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
+        const bool readStraight = RowsReadStraight(header);
         heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
         work = readStraight ? 0 : stored;
     }
@@ -683,12 +690,10 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
         return static_cast<std::uint64_t>(atRow) * static_cast<std::uint64_t>(width)
             + static_cast<std::uint64_t>(std::min(atX, width));
     };
+    // Palette indices, of RLE8 and RLE4 only: OS/2 RLE24 gives colours.
     const auto colour = [&](unsigned index) -> Pixel {
         result.indexUsed[index] = true;
-        if constexpr (sizeof(Pixel) == 1)
-            return static_cast<Pixel>(index);
-        else
-            return header.palette[index];
+        return static_cast<Pixel>(index);
     };
     const auto put = [&](Pixel value) {
         if (x < width)
@@ -836,20 +841,13 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
     return image;
 }
 
-// Uncompressed 1- and 8-bit pixels and large 24-bit ones are the
-// picture's own rows byte for byte, read straight into it; a null picture
-// for any other layout.
+// The picture that rows read straight into make, in the file's own
+// layout.
 QImage PictureForStoredRows(const Header& header)
 {
-    QImage::Format format = QImage::Format_Invalid;
-    if (header.compression == Compression::Rgb && header.bitCount == 24 && !DrawnFasterAsRgb32(header))
-        format = QImage::Format_BGR888;
-    else if (header.compression == Compression::Rgb && header.bitCount == 8)
-        format = QImage::Format_Indexed8;
-    else if (header.compression == Compression::Rgb && header.bitCount == 1)
-        format = QImage::Format_Mono;
-    else
-        return {};
+    const QImage::Format format = header.bitCount == 24 ? QImage::Format_BGR888
+        : header.bitCount == 8                          ? QImage::Format_Indexed8
+                                                        : QImage::Format_Mono;
     QImage image = NewPicture(header.width, header.height, format);
     if (header.indexed())
         image.setColorTable(ColourTable(header, header.bitCount));
@@ -870,7 +868,7 @@ QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_
     if (header.runLength())
         return DecodeRunLengthPicture(pixels, size, header, form);
     if (header.indexed()) {
-        // 1- and 8-bit rows are read straight into the picture.
+        // 2- or 4-bit indices: 1- and 8-bit rows are read straight.
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
         image.setColorTable(ColourTable(header, header.bitCount));
         if (header.bitCount == 4)
@@ -923,7 +921,8 @@ QByteArray ReadProfile(Source& source, const Header& header)
 // The picture of a file that stores its own pixels.
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form)
 {
-    if (QImage picture = PictureForStoredRows(header); !picture.isNull()) {
+    if (RowsReadStraight(header)) {
+        QImage picture = PictureForStoredRows(header);
         const std::size_t stride = Stride(header);
         std::vector<iovec> rows(static_cast<std::size_t>(header.height));
         for (std::size_t row = 0; row < rows.size(); ++row)

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "services/fatal_error.h"
@@ -37,6 +38,7 @@ private slots:
         QTest::newRow("a C1 control sequence introducer") << QByteArray("\xc2\x9b") << QByteArray(R"(\xc2\x9b)");
         QTest::newRow("right-to-left override") << QByteArray("\xe2\x80\xae") << QByteArray(R"(\xe2\x80\xae)");
         QTest::newRow("line separator") << QByteArray("\xe2\x80\xa8") << QByteArray(R"(\xe2\x80\xa8)");
+        QTest::newRow("a lead byte past UTF-8's") << QByteArray("\xf8\x90\x80\x80") << QByteArray(R"(\xf8\x90\x80\x80)");
     }
 
     void reportLineEscapesWhatATerminalWouldActOn()
@@ -74,6 +76,26 @@ private slots:
             held += got > 0 ? got : 0;
         ::close(pipe[0]);
         QCOMPARE(held, filled);
+    }
+
+    // The line goes out in one write, so that nothing another process
+    // writes can come between its parts: a packet socket hands over each
+    // write whole, as one receive.
+    void reportIsOneWrite()
+    {
+        int pair[2];
+        QCOMPARE(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+        const std::string line = services::ReportLine("cannot open picture \"" + std::string(3000, 'x') + "\"");
+        {
+            StandardErrorTo socket(pair[0]);
+            services::WriteToStandardError(line);
+        }
+        char received[8192];
+        const ssize_t got = ::recv(pair[1], received, sizeof received, MSG_DONTWAIT);
+        ::close(pair[0]);
+        ::close(pair[1]);
+
+        QCOMPARE(std::string(received, static_cast<std::size_t>(std::max<ssize_t>(got, 0))), line);
     }
 
     // Markup in a name would make the dialog load what it names: a FIFO

@@ -23,14 +23,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
 #include "tests/support/png_chunks.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TIVRANE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TIVRANE_UNDER_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizer.h"
 
 namespace {
 

@@ -19,11 +19,8 @@
 
 #include <sys/stat.h>
 
+#include "tests/support/sanitizer.h"
 #include "tests/system/frame_files.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TIVRANE_UNDER_ASAN 1
-#endif
 #include "tests/system/program_process.h"
 #include "tests/support/profiles.h"
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
@@ -234,6 +235,9 @@ private slots:
                                                     : QImage::Format_RGB32;
         QCOMPARE(decoded.format(), format);
         QCOMPARE(ShownOnWhite(decoded), expected);
+        // A fourth byte that no mask names is no alpha: opaque as stored.
+        if (bitCount == 32)
+            QCOMPARE(qAlpha(reinterpret_cast<const QRgb*>(decoded.constScanLine(0))[0]), 255);
     }
 
     void largeTwentyFourBitPicturesKeepTheFilesBytes_data()
@@ -568,25 +572,41 @@ private slots:
         QTest::addColumn<int>("compression");
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QRgb>("shown"); // at 1,1, over white
         QImage opaque(3, 2, QImage::Format_RGB32);
         opaque.fill(kBlack);
-        QImage clear(3, 2, QImage::Format_ARGB32);
-        clear.fill(Qt::transparent);
+        // Red at half alpha: premultiplied as it must be, it shows pink
+        // over white; straight, it would show a stronger red.
+        QImage half(3, 2, QImage::Format_ARGB32);
+        half.fill(qRgba(255, 0, 0, 128));
+        const QRgb pink = qRgb(255, 127, 127);
         const QByteArray png = encoded::Stream(opaque, "PNG");
         // A text chunk that claims 2 GiB in a stream of a hundred bytes.
         QByteArray hugeChunk = png.left(33);
         hugeChunk += HexBytes("7fffffff" "74455874") + QByteArray(16, 'x');
+        constexpr int kChunkFrame = 12;
+        const QByteArray endPastTheStream = Patched(png, png.size() - kChunkFrame, 4, 1000);
 
-        QTest::newRow("PNG") << 5 << png << "";
-        QTest::newRow("PNG, see-through") << 5 << encoded::Stream(clear, "PNG") << "";
-        QTest::newRow("JPEG") << 4 << encoded::Stream(opaque, "JPEG") << "";
-        QTest::newRow("JPEG named PNG") << 5 << encoded::Stream(opaque, "JPEG") << "embedded stream is not PNG";
-        QTest::newRow("PNG named JPEG") << 4 << png << "embedded stream is not JPEG";
-        QTest::newRow("JPEG signature cut to its first two bytes")
-            << 4 << HexBytes("ffd800e000104a464946") << "embedded stream is not JPEG";
-        QTest::newRow("GIF named PNG") << 5 << HexBytes("474946383961" "030002000000" "3b") << "embedded stream is not PNG";
-        QTest::newRow("PNG cut short") << 5 << png.left(png.size() - 20) << "embedded PNG stream is truncated";
-        QTest::newRow("PNG chunk longer than the stream") << 5 << hugeChunk << "embedded PNG stream is truncated";
+        const auto refused = [](const QString& reason) { return std::make_tuple(reason, QImage::Format_Invalid, QRgb(0)); };
+        const auto add = [](const char* name, int compression, const QByteArray& stream,
+                            std::tuple<QString, QImage::Format, QRgb> outcome) {
+            QTest::newRow(name) << compression << stream << std::get<0>(outcome) << std::get<1>(outcome)
+                                << std::get<2>(outcome);
+        };
+        add("PNG", 5, png, {"", QImage::Format_RGB32, kBlack});
+        add("PNG, half see-through", 5, encoded::Stream(half, "PNG"), {"", QImage::Format_ARGB32_Premultiplied, pink});
+        add("16-bit PNG, half see-through", 5, encoded::Stream(half.convertToFormat(QImage::Format_RGBA64), "PNG"),
+            {"", QImage::Format_RGBA64_Premultiplied, pink});
+        add("JPEG", 4, encoded::Stream(opaque, "JPEG"), {"", QImage::Format_RGB32, kBlack});
+        add("JPEG named PNG", 5, encoded::Stream(opaque, "JPEG"), refused("embedded stream is not PNG"));
+        add("PNG named JPEG", 4, png, refused("embedded stream is not JPEG"));
+        add("JPEG signature cut to its first two bytes", 4, HexBytes("ffd800e000104a464946"),
+            refused("embedded stream is not JPEG"));
+        add("GIF named PNG", 5, HexBytes("474946383961" "030002000000" "3b"), refused("embedded stream is not PNG"));
+        add("PNG cut short", 5, png.left(png.size() - 20), refused("embedded PNG stream is truncated"));
+        add("PNG chunk longer than the stream", 5, hugeChunk, refused("embedded PNG stream is truncated"));
+        add("PNG whose IEND runs past the stream", 5, endPastTheStream, refused("embedded PNG stream is truncated"));
     }
 
     void decodesOnlyTheEmbeddedStreamItsHeaderNames()
@@ -594,6 +614,8 @@ private slots:
         QFETCH(int, compression);
         QFETCH(QByteArray, stream);
         QFETCH(QString, reason);
+        QFETCH(QImage::Format, format);
+        QFETCH(QRgb, shown);
         const BmpLayout layout = bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression));
         const QByteArray file = bmp_writer::File(layout, 3, 2, stream);
 
@@ -602,9 +624,11 @@ private slots:
             return;
         }
         const QImage decoded = Decode(file);
-        const bool seeThrough = QByteArray(QTest::currentDataTag()).contains("see-through");
-        QCOMPARE(decoded.format(), seeThrough ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        QCOMPARE(ShownOnWhite(decoded).pixel(1, 1), seeThrough ? kWhite : kBlack);
+        QCOMPARE(decoded.format(), format);
+        const QRgb onWhite = ShownOnWhite(decoded).pixel(1, 1);
+        QVERIFY2(std::abs(qRed(onWhite) - qRed(shown)) <= 1 && std::abs(qGreen(onWhite) - qGreen(shown)) <= 1
+                     && std::abs(qBlue(onWhite) - qBlue(shown)) <= 1,
+                 qPrintable(QString::number(onWhite, 16)));
     }
 
     // Every limit on both sides of its edge: the largest picture of each
