@@ -62,7 +62,10 @@ private:
     void onTick();
 
     PictureWidget m_widget;
-    QTimer m_timer; // a child of the widget, named as its definition says
+    // A child of the widget, named as its definition says. It stands after
+    // the widget, so it goes first: a widget deletes the children it still
+    // has, and this one is no heap object.
+    QTimer m_timer;
     void (*m_onTick)();
 };
 
