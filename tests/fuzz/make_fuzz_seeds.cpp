@@ -13,6 +13,8 @@
 
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/png_chunks.h"
+#include "tests/support/profiles.h"
 
 namespace {
 
@@ -82,5 +84,53 @@ int main(int argc, char* argv[])
               bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, encoded::Stream(picture, format)));
     Write(folder, "embedded-progressive-jpeg",
           bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, encoded::Stream(picture, "JPEG", true)));
+
+    // Past the sizes at which the decoder takes its faster paths: every
+    // 16-bit value in a table, 24-bit rows kept as they are and read in
+    // more calls than one takes, all 256 indices of RLE8 with pixels left.
+    const int wide = 260, tall = 260;
+    std::vector<std::uint64_t> many(static_cast<std::size_t>(64 * 1100));
+    for (std::size_t i = 0; i < many.size(); ++i)
+        many[i] = (i * 2654435761u) & 0xffffff;
+    for (int bits : {16, 24}) {
+        const BmpLayout layout = bmp_writer::Layout(40, bits);
+        Write(folder, QString("large-b%1").arg(bits), bmp_writer::File(layout, wide, tall, bmp_writer::Rows(layout, wide, tall, many)));
+    }
+    {
+        const BmpLayout layout = bmp_writer::Layout(40, 24);
+        Write(folder, "many-rows-b24", bmp_writer::File(layout, 64, 1100, bmp_writer::Rows(layout, 64, 1100, many)));
+    }
+    {
+        BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+        for (int i = 0; i < 256; ++i)
+            layout.palette.push_back(qRgb(i, 255 - i, i / 2));
+        QByteArray data;
+        for (int i = 0; i < 256; ++i)
+            data += QByteArray("\x01", 1) + char(i);
+        data += QByteArray::fromHex("0002" "0303" "0000" "0001");
+        Write(folder, "rle8-every-index", bmp_writer::File(layout, 300, 4, data));
+    }
+    // Colours: a profile of lookup tables and a gray one in the file; a PNG
+    // with its own profile and gamma, of 16 bits a channel; a JPEG with an
+    // APP2 profile.
+    {
+        const BmpLayout layout = bmp_writer::Layout(124, 24);
+        const QByteArray file = bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, indices));
+        Write(folder, "profiled-lookup-tables", bmp_writer::WithProfile(file, profiles::LookupTables(2.1, 0.2, 0.05)));
+        Write(folder, "profiled-gray", bmp_writer::WithProfile(file, profiles::Gray(1.8)));
+    }
+    QImage coloured = picture;
+    coloured.setColorSpace(QColorSpace::fromIccProfile(profiles::Swapped()));
+    Write(folder, "embedded-png-iccp",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height, encoded::Stream(coloured, "PNG")));
+    Write(folder, "embedded-jpeg-app2",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, encoded::Stream(coloured, "JPEG")));
+    Write(folder, "embedded-png-gama",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
+                           png_chunks::WithChunks(encoded::Stream(picture, "PNG"),
+                                                  png_chunks::Chunk("gAMA", QByteArray::fromHex("000186a0")))));
+    Write(folder, "embedded-png-16-bit",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
+                           encoded::Stream(picture.convertToFormat(QImage::Format_RGBA64), "PNG")));
     return 0;
 }
