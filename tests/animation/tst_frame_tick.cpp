@@ -57,48 +57,6 @@ class TestFrameTick : public QObject {
     Q_OBJECT
 
 private slots:
-    void afterTick_data()
-    {
-        QTest::addColumn<int>("tick");
-        QTest::addColumn<int>("delayCount");
-        QTest::addColumn<int>("frameNumber");
-        QTest::addColumn<QString>("read");
-
-        QTest::newRow("tick 1: pause") << 1 << 1 << 1000 << "";
-        QTest::newRow("tick 5: pause ends") << 5 << 5 << 1000 << "";
-        QTest::newRow("tick 6: first frame again") << 6 << 5 << 1001 << "Pic1001.bmp";
-        QTest::newRow("tick 7") << 7 << 5 << 1002 << "Pic1002.bmp";
-        QTest::newRow("tick 25: end of introduction") << 25 << 5 << 1020 << "Pic1020.bmp";
-        QTest::newRow("tick 26: loop start") << 26 << 5 << 1021 << "Pic1021.bmp";
-        QTest::newRow("tick 45: last frame") << 45 << 5 << 1040 << "Pic1040.bmp";
-        QTest::newRow("tick 46: wraps to loop start") << 46 << 5 << 1021 << "Pic1021.bmp";
-        QTest::newRow("tick 65: end of the first turn") << 65 << 5 << 1040 << "Pic1040.bmp";
-        QTest::newRow("tick 5000") << 5000 << 5 << 1035 << "Pic1035.bmp";
-    }
-
-    void afterTick()
-    {
-        QFETCH(int, tick);
-        QFETCH(int, delayCount);
-        QFETCH(int, frameNumber);
-        QFETCH(QString, read);
-        RecordingServices services;
-        StartWith(services, AllFramesBut());
-
-        for (int k = 1; k < tick; ++k)
-            animation::FrameTick();
-        services.log.clear();
-        animation::FrameTick();
-
-        QCOMPARE(animation::DelayCount, delayCount);
-        QCOMPARE(animation::FrameNumber, frameNumber);
-        const std::string name = read.toStdString();
-        const Log expected = read.isEmpty()
-            ? Log{}
-            : Log{"OpenPicture " + name, "SetPicture " + name, "Refresh"};
-        QCOMPARE(services.log, expected);
-    }
-
     void playsTheIntroductionOnceThenLoops()
     {
         RecordingServices services;
@@ -113,8 +71,10 @@ private slots:
             if (expected.frameRead == 0) {
                 QVERIFY(services.log.empty());
             } else {
-                QCOMPARE(services.log.front(), "OpenPicture " + animation::FrameFileName(expected.frameRead));
-                QCOMPARE(services.nameOf(services.shown), animation::FrameFileName(expected.frameRead));
+                // Read, handed to the window, shown at once: nothing more.
+                const std::string name = animation::FrameFileName(expected.frameRead);
+                QCOMPARE(services.log, (Log{"OpenPicture " + name, "SetPicture " + name, "Refresh"}));
+                QCOMPARE(services.nameOf(services.shown), name);
             }
         }
     }

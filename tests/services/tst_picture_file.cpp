@@ -147,22 +147,24 @@ private slots:
     void namesTheFileTheFolderAndTheReason_data()
     {
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "no such file";
-        QTest::newRow("a folder") << "is a directory";
-        QTest::newRow("a FIFO") << "not a regular file";
-        QTest::newRow("a socket") << "not a regular file";
-        QTest::newRow("a device") << "not a regular file";
-        QTest::newRow("empty") << "file is empty";
-        QTest::newRow("a PNG by another name") << "not a BMP file";
-        QTest::newRow("truncated") << "file is truncated";
-        QTest::newRow("unreadable") << "permission denied";
-        QTest::newRow("under another program's write lease") << "held by another program";
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("missing") << "no such file" << "missing";
+        QTest::newRow("a folder") << "is a directory" << "a folder";
+        QTest::newRow("a FIFO") << "not a regular file" << "a FIFO";
+        QTest::newRow("a socket") << "not a regular file" << "a socket";
+        QTest::newRow("a device") << "not a regular file" << "a device";
+        QTest::newRow("empty") << "file is empty" << "empty";
+        QTest::newRow("a PNG by another name") << "not a BMP file" << "a PNG by another name";
+        QTest::newRow("truncated") << "file is truncated" << "truncated";
+        QTest::newRow("unreadable") << "permission denied" << "unreadable";
+        QTest::newRow("under another program's write lease") << "held by another program" << "under another program's write lease";
     }
 
     void namesTheFileTheFolderAndTheReason()
     {
         QFETCH(QString, reason);
-        const QString row = QTest::currentDataTag();
+        QFETCH(QString, fixture);
+        const QString& row = fixture;
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::red);
         if (row == "a folder") {

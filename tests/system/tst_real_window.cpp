@@ -504,10 +504,11 @@ private slots:
         QTest::addColumn<int>("lastFrame");
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << 1010 << "Pic1011.bmp" << "no such file";
-        QTest::newRow("truncated") << 1003 << "Pic1002.bmp" << "file is truncated";
-        QTest::newRow("a FIFO") << 1003 << "Pic1002.bmp" << "not a regular file";
-        QTest::newRow("a device") << 1003 << "Pic1002.bmp" << "not a regular file";
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("missing") << 1010 << "Pic1011.bmp" << "no such file" << "missing";
+        QTest::newRow("truncated") << 1003 << "Pic1002.bmp" << "file is truncated" << "truncated";
+        QTest::newRow("a FIFO") << 1003 << "Pic1002.bmp" << "not a regular file" << "a FIFO";
+        QTest::newRow("a device") << 1003 << "Pic1002.bmp" << "not a regular file" << "a device";
     }
 
     void unreadableFrameIsReportedAtTheTickThatNeedsIt()
@@ -518,7 +519,8 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(WriteFrames(folder, 1001, lastFrame));
         const QString path = folder.filePath(frame);
-        const QString row = QTest::currentDataTag();
+        QFETCH(QString, fixture);
+        const QString& row = fixture;
         if (row == "truncated") {
             QVERIFY(QFile::resize(path, 1000));
         } else if (row == "a FIFO") {
