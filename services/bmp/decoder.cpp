@@ -87,6 +87,25 @@ std::size_t Stride(const Header& header)
     return static_cast<std::size_t>((header.width * header.bitCount + 31) / 32 * 4);
 }
 
+// What a file that is no BMP file is, where its first bytes say: a
+// picture saved under a .bmp name in another format is a common mistake.
+std::string NotBmp(const Bytes& lead)
+{
+    const struct {
+        const char* format;
+        std::span<const std::uint8_t> signature;
+    } kOthers[] = {
+        {"PNG", std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("\x89PNG\r\n\x1a\n"), 8)},
+        {"JPEG", std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("\xff\xd8\xff"), 3)},
+        {"GIF", std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("GIF8"), 4)},
+    };
+    for (const auto& other : kOthers)
+        if (lead.has(0, other.signature.size())
+            && std::equal(other.signature.begin(), other.signature.end(), lead.at(0)))
+            return std::string("a ") + other.format + " file, not a BMP file";
+    return "not a BMP file";
+}
+
 // The info header's size tells its kind:
 //   12         OS/2 1.x: 16-bit sizes, three-byte palette entries
 //   16 .. 64   OS/2 2.x, cut short anywhere after its first 16 bytes
@@ -291,7 +310,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     if (fileSize == 0)
         Refuse("file is empty");
     if (!lead.has(0, kFileHeaderSize + 4) || lead.at(0)[0] != 'B' || lead.at(0)[1] != 'M')
-        Refuse("not a BMP file");
+        Refuse(NotBmp(lead));
 
     Header header;
     header.pixelOffset = lead.u32(10);

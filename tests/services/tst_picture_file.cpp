@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("a socket") << "not a regular file" << "a socket";
         QTest::newRow("a device") << "not a regular file" << "a device";
         QTest::newRow("empty") << "file is empty" << "empty";
-        QTest::newRow("a PNG by another name") << "not a BMP file" << "a PNG by another name";
+        QTest::newRow("a PNG by another name") << "a PNG file, not a BMP file" << "a PNG by another name";
         QTest::newRow("truncated") << "file is truncated" << "truncated";
         QTest::newRow("unreadable") << "permission denied" << "unreadable";
         QTest::newRow("under another program's write lease") << "held by another program" << "under another program's write lease";

@@ -509,6 +509,8 @@ private slots:
         QTest::newRow("signature") << QList<Patch>{{0, 2, 0x4d42 + 1}} << all << "not a BMP file";
         QTest::newRow("empty file") << QList<Patch>{} << 0 << "file is empty";
         QTest::newRow("too short for a header") << QList<Patch>{} << 10 << "not a BMP file";
+        QTest::newRow("a GIF") << QList<Patch>{{0, 4, 0x38464947}} << all << "a GIF file, not a BMP file";
+        QTest::newRow("a JPEG") << QList<Patch>{{0, 4, 0xe0ffd8ff}} << all << "a JPEG file, not a BMP file";
         QTest::newRow("cut in the header") << QList<Patch>{} << 30 << "file is truncated";
         QTest::newRow("header size") << QList<Patch>{{14, 4, 100}} << all << "unsupported header size (100 bytes)";
         QTest::newRow("planes") << QList<Patch>{{26, 2, 2}} << all << "unsupported plane count (2)";
