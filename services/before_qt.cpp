@@ -133,8 +133,11 @@ void DropRelativeSearchPaths()
     while (true) {
         const std::size_t end = entries.find(':');
         const std::string_view entry = entries.substr(0, end);
-        if (entry.starts_with('/'))
-            kept += (kept.empty() ? "" : ":") + std::string(entry);
+        if (entry.starts_with('/')) {
+            if (!kept.empty())
+                kept += ':';
+            kept.append(entry);
+        }
         if (end == std::string_view::npos)
             break;
         entries.remove_prefix(end + 1);
