@@ -7,9 +7,7 @@
 //        lists them;
 //        make_bench_frames storage INDEX WIDTH HEIGHT FOLDER QT_FOLDER, for
 //        storage kind INDEX (0 to one less than make_bench_frames storage
-//        prints), QT_FOLDER getting what Qt's reader reads in its place;
-//        make_bench_frames profile, printing a wide-gamut screen profile's
-//        bytes as numbers between commas, as xprop sets a property.
+//        prints), QT_FOLDER getting what Qt's reader reads in its place.
 
 #include <QFile>
 
@@ -19,7 +17,6 @@
 
 #include "animation/animation.h"
 #include "bench/frame_sets.h"
-#include "tests/support/profiles.h"
 
 namespace {
 
@@ -36,13 +33,6 @@ bool Save(const QString& folder, int frame, const QByteArray& bytes)
 
 int main(int argc, char* argv[])
 {
-    if (argc == 2 && std::strcmp(argv[1], "profile") == 0) {
-        const QByteArray profile = profiles::WideGamut();
-        for (qsizetype i = 0; i < profile.size(); ++i)
-            std::printf(i == 0 ? "%u" : ",%u", static_cast<unsigned>(static_cast<std::uint8_t>(profile[i])));
-        std::printf("\n");
-        return 0;
-    }
     if (argc == 2 && std::strcmp(argv[1], "storage") == 0) {
         std::printf("%zu\n", std::size(frame_sets::kStorageKinds));
         return 0;
