@@ -555,10 +555,7 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, 
         return;
     }
     if (header.bitCount == 32 && masks == kArgb) {
-        eachPixel([](std::uint32_t pixel) {
-            const std::uint32_t alpha = pixel >> 24;
-            return alpha == 0xff ? pixel : alpha == 0 ? 0 : Premultiplied(pixel);
-        });
+        eachPixel([](std::uint32_t pixel) { return Premultiplied(pixel); });
         return;
     }
 
@@ -694,7 +691,25 @@ struct RunLengthResult {
     std::array<bool, 256> indexUsed{};
 };
 
+// A run of count pixels of one value, at most 255 and most often a few:
+// eight bytes of the value's pattern at a time, then what is left. A
+// string instruction or a call to memset, as the compiler makes of a fill
+// of unknown length, costs more than such a run.
 template <typename Pixel>
+void FillRun(Pixel* out, std::int64_t count, Pixel value)
+{
+    constexpr std::int64_t kPerWord = 8 / sizeof(Pixel);
+    const std::uint64_t pattern = sizeof(Pixel) == 1 ? 0x0101010101010101ull * value
+                                                     : (std::uint64_t(value) << 32 | value);
+    for (; count >= kPerWord; count -= kPerWord, out += kPerWord)
+        std::memcpy(out, &pattern, sizeof pattern);
+    for (; count > 0; --count)
+        *out++ = value;
+}
+
+// The form is a template argument, so that each gets a loop of its own
+// with no test of it on every command.
+template <Compression kForm, typename Pixel>
 RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image)
 {
     image.fill(0);
@@ -721,7 +736,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     };
     const auto run = [&](unsigned count, Pixel value) {
         if (x < width)
-            std::fill_n(out + x, std::min<std::int64_t>(count, width - x), value);
+            FillRun(out + x, std::min<std::int64_t>(count, width - x), value);
         x += count;
     };
     const auto moveTo = [&](std::int64_t newRow, std::int64_t newX) {
@@ -737,7 +752,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
         const unsigned value = data[pos + 1];
         pos += 2;
         if (count > 0) {
-            if (header.compression == Compression::Os2Rle24) {
+            if constexpr (kForm == Compression::Os2Rle24) {
                 // The run's colour is three bytes, blue first: one read, two more.
                 if (pos + 2 > end)
                     break;
@@ -745,8 +760,8 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
                     | std::uint32_t(data[pos]) << 8 | value;
                 pos += 2;
                 run(count, static_cast<Pixel>(bgr));
-            } else if (header.compression == Compression::Rle8 || value >> 4 == (value & 0x0f)) {
-                run(count, colour(header.compression == Compression::Rle8 ? value : value & 0x0f));
+            } else if (kForm == Compression::Rle8 || value >> 4 == (value & 0x0f)) {
+                run(count, colour(kForm == Compression::Rle8 ? value : value & 0x0f));
             } else {
                 for (unsigned i = 0; i < count && x < width; ++i)
                     put(colour(i % 2 == 0 ? value >> 4 : value & 0x0f));
@@ -767,16 +782,16 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
             continue;
         }
         // A literal run of `value` pixels, padded to 16 bits.
-        const std::size_t bytes = header.compression == Compression::Rle8 ? value
-            : header.compression == Compression::Rle4                    ? (value + 1) / 2
+        const std::size_t bytes = kForm == Compression::Rle8 ? value
+            : kForm == Compression::Rle4                    ? (value + 1) / 2
                                                                          : 3 * std::size_t(value);
         const std::size_t there = std::min(bytes, end - pos);
         for (unsigned i = 0; i < value; ++i) {
-            if (header.compression == Compression::Rle8) {
+            if (kForm == Compression::Rle8) {
                 if (i >= there)
                     break;
                 put(colour(data[pos + i]));
-            } else if (header.compression == Compression::Rle4) {
+            } else if (kForm == Compression::Rle4) {
                 if (i / 2 >= there)
                     break;
                 const std::uint8_t pair = data[pos + i / 2];
@@ -828,14 +843,16 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
         // Skipped pixels are 0, see-through; opaque pixels are plain RGB32
         // already.
-        if (!DecodeRunLength<std::uint32_t>(pixels, size, header, image).skipped.any())
+        if (!DecodeRunLength<Compression::Os2Rle24, std::uint32_t>(pixels, size, header, image).skipped.any())
             image.reinterpretAsFormat(QImage::Format_RGB32);
         return image;
     }
     QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
     // All 256 entries, so that any index can be the spare one.
     QList<QRgb> colours = ColourTable(header, 8);
-    const RunLengthResult result = DecodeRunLength<std::uint8_t>(pixels, size, header, image);
+    const RunLengthResult result = header.compression == Compression::Rle8
+        ? DecodeRunLength<Compression::Rle8, std::uint8_t>(pixels, size, header, image)
+        : DecodeRunLength<Compression::Rle4, std::uint8_t>(pixels, size, header, image);
     if (result.skipped.any()) {
         // Skipped pixels take an index the data never uses, made
         // see-through; with all 256 in use, they need 32-bit pixels.

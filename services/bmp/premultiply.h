@@ -18,9 +18,18 @@ inline std::uint32_t Premultiplied(std::uint32_t red, std::uint32_t green, std::
     return alpha << 24 | scaled(red) << 16 | scaled(green) << 8 | scaled(blue);
 }
 
+// The same for a whole 0xAARRGGBB pixel, red and blue side by side in one
+// word: x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for every
+// product of two bytes, and with no branch the compiler can run many
+// pixels at once.
 inline std::uint32_t Premultiplied(std::uint32_t argb)
 {
-    return Premultiplied(argb >> 16 & 0xff, argb >> 8 & 0xff, argb & 0xff, argb >> 24);
+    const std::uint32_t alpha = argb >> 24;
+    const auto scaled = [alpha](std::uint32_t pair) {
+        const std::uint32_t x = pair * alpha + 0x00800080u;
+        return (x + (x >> 8 & 0x00ff00ffu)) >> 8 & 0x00ff00ffu;
+    };
+    return alpha << 24 | scaled(argb >> 8 & 0xffu) << 8 | scaled(argb & 0x00ff00ffu);
 }
 
 // A picture with straight alpha (ARGB32, RGBA64) made premultiplied, in
