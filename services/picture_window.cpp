@@ -6,6 +6,7 @@
 
 #include "picture_window.h"
 
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,11 +92,28 @@ void PictureWindow::onTick()
     RunEndingOnError(m_onTick);
 }
 
+namespace {
+
+// Qt gives a plain widget the role of a filler; a screen reader should
+// find the program's window as what it is, a frame.
+QAccessibleInterface* AccessibleFrame(const QString&, QObject* object)
+{
+    if (auto* widget = dynamic_cast<PictureWidget*>(object))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 PictureWidget::PictureWidget(QColor background, QPoint openingPosition)
     : m_background(background)
     , m_openingPosition(openingPosition)
     , m_outerSize(kUnset, kUnset)
 {
+    [[maybe_unused]] static const bool installed = [] {
+        QAccessible::installFactory(AccessibleFrame);
+        return true;
+    }();
     // Every pixel of the client area is ours to paint. Qt paints it into
     // the window's backing store and shows the screen from there, so that
     // store is the backing image the definition asks for.

@@ -85,6 +85,7 @@ private slots:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window.widget());
 
         QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::Window); // a frame to AT-SPI, not a filler
         QCOMPARE(accessible->text(QAccessible::Name), QString("Tivrane animation"));
         QCOMPARE(accessible->text(QAccessible::Description),
                  QString("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
