@@ -3,7 +3,11 @@
 
 #include "program.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include "before_qt.h"
 #include "fatal_error.h"
@@ -11,6 +15,29 @@
 #include "screen_colours.h"
 
 namespace services {
+
+namespace {
+
+// The icon's PNGs, read by Qt's own PNG reader alone: asked to guess the
+// format, from a file's name or its bytes, Qt's reader would load every
+// image plugin, SVG's among them, before the first frame.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        QFile file(QString(":/icons/tivrane-%1.png").arg(size));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray bytes = file.readAll();
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
+}
+
+} // namespace
 
 Program::BeforeQt::BeforeQt()
 {
@@ -26,7 +53,7 @@ Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     QApplication::setApplicationVersion(TIVRANE_VERSION);
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
-    QApplication::setWindowIcon(QIcon(":/tivrane.svg"));
+    QApplication::setWindowIcon(WindowIcon());
     WatchScreenColours();
 }
 

@@ -123,6 +123,12 @@ private slots:
         // The executable's version record, and the name the desktop knows.
         QCOMPARE(QApplication::applicationVersion(), QString("1.00"));
         QCOMPARE(QApplication::applicationName(), QString("tivrane"));
+        // Its icon from PNGs, so that no SVG plugin is loaded before the
+        // first frame is read.
+        QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
+        QFile maps("/proc/self/maps");
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("svg"));
     }
 
     // Whatever the names in it hold, the report is one line, and the
