@@ -67,9 +67,10 @@ inline QByteArray Lab()
 
 // sRGB's colours through a 17-point grid, made darker by `darken` and
 // with a and b swapped: a profile of lookup tables alone, written as mft2
-// in a version 2 profile and as mAB in a version 4 one. A second table,
-// for the colorimetric intents, darkens by `colorimetricDarken`.
-inline QByteArray LookupTables(double version, double darken, double colorimetricDarken)
+// in a version 2 profile (mft1 where eightBit) and as mAB in a version 4
+// one. A second table, for the colorimetric intents, darkens by
+// `colorimetricDarken`.
+inline QByteArray LookupTables(double version, double darken, double colorimetricDarken, bool eightBit = false)
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -97,6 +98,7 @@ inline QByteArray LookupTables(double version, double darken, double colorimetri
         cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
         cmsPipelineInsertStage(pipeline, cmsAT_END, grid);
         cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+        cmsPipelineSetSaveAs8bitsFlag(pipeline, eightBit);
         cmsDeleteTransform(cargo.toLab);
         return pipeline;
     };

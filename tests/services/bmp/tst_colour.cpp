@@ -118,8 +118,12 @@ private slots:
         QTest::newRow("wide gamut, straight alpha") << "32-bit alpha mask" << profiles::WideGamut() << kImages
                                                     << INTENT_PERCEPTUAL << kFull;
         const QByteArray v2Tables = profiles::LookupTables(2.1, 0.2, 0.05);
+        QVERIFY(v2Tables.contains("mft2"));
         QTest::newRow("lookup tables only (mft2)") << "24-bit" << v2Tables << kImages << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("lookup tables only (mft2), palette") << "palette" << v2Tables << kImages << INTENT_PERCEPTUAL << kTables;
+        const QByteArray v2Tables8 = profiles::LookupTables(2.1, 0.2, 0.05, true);
+        QVERIFY(v2Tables8.contains("mft1"));
+        QTest::newRow("lookup tables only (mft1)") << "24-bit" << v2Tables8 << kImages << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("lookup tables only (mAB)") << "24-bit" << profiles::LookupTables(4.3, 0.2, 0.05) << kImages
                                                   << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("the header's colorimetric intent takes its own table")
