@@ -94,9 +94,14 @@ std::string WhyNoWindow()
         return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
     // Qt's platform plugins say what failed, as in "could not connect to
     // display :1".
-    for (const HeldMessage& message : heldMessages)
-        if (message.category.starts_with("qt.qpa"))
-            return message.text.toStdString();
+    for (const HeldMessage& message : heldMessages) {
+        if (!message.category.starts_with("qt.qpa"))
+            continue;
+        // Debian ships Qt's Wayland support in a package of its own.
+        if (message.text.contains(QStringLiteral("platform plugin \"wayland\"")))
+            return "Qt's Wayland support is not installed (Debian's qt6-wayland)";
+        return message.text.toStdString();
+    }
     return "no windowing platform could be started";
 }
 

@@ -132,6 +132,34 @@ private slots:
         QVERIFY(took.elapsed() < 500);
     }
 
+    // Where Qt cannot start its Wayland platform, the line names the
+    // package that brings it.
+    void aMissingWaylandPluginIsNamed()
+    {
+        int pipe[2];
+        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(pipe[1], STDERR_FILENO);
+            qInstallMessageHandler(nullptr);
+            qputenv("WAYLAND_DISPLAY", "wayland-0");
+            services::PrepareForQt();
+            QMessageLogger(nullptr, 0, nullptr, "qt.qpa.plugin")
+                .warning("Could not find the Qt platform plugin \"wayland\" in \"\"");
+            qFatal("This application failed to start because no Qt platform plugin could be initialized.");
+        }
+        ::close(pipe[1]);
+        const QByteArray got = Drained(pipe[0]);
+        ::close(pipe[0]);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+
+        QCOMPARE(got, QByteArray("tivrane: cannot open a window: Qt's Wayland support is not installed (Debian's "
+                                 "qt6-wayland)\n"));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 1);
+    }
+
     // A display that goes away ends the program with a line of its own.
     void aLostDisplayIsSaidInOurWords_data()
     {
