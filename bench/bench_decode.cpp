@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Decode benchmark: median time to open and decode one frame with our
-// decoder, with Qt's QImageReader, and the floor (open, read and copy the
-// same bytes), for three kinds of frame; then the slowest read of the
+// decoder, with Qt's QImageReader, and the floor (open the file and read
+// it whole into a kept, page-aligned buffer), for three kinds of frame; then the slowest read of the
 // costliest frames our limits let through, each as long as an event loop
 // may be held, and what colours cost: a profile in the frame, of each
 // kind, and a screen's profile as the target.
@@ -87,6 +87,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     QTemporaryDir folder;
+    timing::ReadFloor readFloor;
     std::printf("%-22s %10s %10s %10s %8s %8s\n", "frame", "floor ms", "ours ms", "Qt ms", "ours/fl", "Qt/ours");
     for (const auto& kind : frame_sets::kKinds) {
         const QString subfolder = folder.filePath(kind.name.section(' ', 0, 0) + kind.name.section(' ', 2));
@@ -95,7 +96,7 @@ int main(int argc, char* argv[])
         const QString path = subfolder + "/Pic1001.bmp";
         const std::string file = path.toStdString();
 
-        const double floor = MedianMs([&] { timing::ReadAndCopy(path); });
+        const double floor = MedianMs([&] { readFloor.read(file.c_str()); });
         const double ours = MedianMs([&] { services::OpenPicture(file); });
         const double qt = MedianMs([&] {
             QImageReader reader(path);
@@ -117,7 +118,7 @@ int main(int argc, char* argv[])
                 return 1;
             oursFile.close();
             theirsFile.close();
-            const double floor = MedianMs([&] { timing::ReadAndCopy(ours); });
+            const double floor = MedianMs([&] { readFloor.read(ours.toLocal8Bit().constData()); });
             const double time = MedianMs([&] { services::OpenPicture(ours.toStdString()); });
             bool qtReads = true;
             const double qt = MedianMs([&] {

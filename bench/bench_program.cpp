@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,8 +69,12 @@ double CpuSeconds(pid_t pid)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_program PROGRAM FOLDER SECONDS\n");
+    // A watch on the folder makes every open in it dearer, so CPU figures
+    // are measured without one; the first frame and the tick's cadence
+    // are seen only through it.
+    const bool watching = !(argc == 5 && std::strcmp(argv[4], "--no-watch") == 0);
+    if (argc != 4 && watching) {
+        std::fprintf(stderr, "usage: bench_program PROGRAM FOLDER SECONDS [--no-watch]\n");
         return 2;
     }
     // It starts in the frame folder, so a relative path is made whole first.
@@ -81,8 +86,9 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    const int watch = inotify_init1(IN_CLOEXEC);
-    inotify_add_watch(watch, folder, IN_OPEN);
+    const int watch = watching ? inotify_init1(IN_CLOEXEC) : -1;
+    if (watching)
+        inotify_add_watch(watch, folder, IN_OPEN);
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -102,7 +108,7 @@ int main(int argc, char* argv[])
             warmCpu = CpuSeconds(pid);
             warmAt = Seconds(Clock::now() - start);
         }
-        pollfd ready{watch, POLLIN, 0};
+        pollfd ready{watch, POLLIN, 0}; // a negative descriptor is only waited on
         if (poll(&ready, 1, 50) > 0) {
             alignas(inotify_event) char buffer[4096];
             const ssize_t got = read(watch, buffer, sizeof buffer);
@@ -134,6 +140,11 @@ int main(int argc, char* argv[])
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
 
+    if (!watching) {
+        std::printf("cpu_ms_per_s=%.2f peak_rss_mb=%.1f peak_anon_mb=%.1f\n", cpu * 1000 / played, peakKb / 1024.0,
+                    peakAnonKb / 1024.0);
+        return 0;
+    }
     const auto playedFrames = std::count_if(opens.begin(), opens.end(), [&](double at) { return at >= warmAt; });
     // The first open is start-up's; the tick's cadence is measured after it.
     std::vector<double> intervals;

@@ -65,7 +65,8 @@ int main(int argc, char* argv[])
             window.SetPicture(services::OpenPicture(name(i).toStdString()));
             window.Refresh();
         });
-        const Figures floor = Measure([&](int i) { timing::ReadAndCopy(name(i)); });
+        timing::ReadFloor readFloor;
+        const Figures floor = Measure([&](int i) { readFloor.read(name(i).toLocal8Bit().constData()); });
         std::printf("%-22s %12.3f %12.3f %12.3f %12.3f\n", qPrintable(frame_sets::kKinds[kind].name), tick.median,
                     tick.p99, floor.median, floor.p99);
     }

@@ -6,7 +6,10 @@
 // reads nothing after its first frame; what it costs, the toolkit costs.
 // qt_reader (TIVRANE_READ_EVERY_TICK): a plain Qt program that plays what
 // Tivrane plays, reading each frame on every tick with Qt's own reader.
-// bench_program measures both as it measures tivrane.
+// read_floor (TIVRANE_READ_FILE_EVERY_TICK): qt_floor that also reads the
+// next frame's file whole on every tick, decoding nothing: the floor of a
+// program that must read every frame from disk. bench_program measures
+// them as it measures tivrane.
 
 #include <QApplication>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <QWindow>
 
 #include "animation/animation.h"
+#include "bench/timing.h"
 
 namespace {
 
@@ -23,6 +27,11 @@ namespace {
 constexpr bool kReadsEveryTick = true;
 #else
 constexpr bool kReadsEveryTick = false;
+#endif
+#ifdef TIVRANE_READ_FILE_EVERY_TICK
+constexpr bool kReadsFileEveryTick = true;
+#else
+constexpr bool kReadsFileEveryTick = false;
 #endif
 
 const QSize kOuterSize(services::PixelsFromTwips(animation::kOuterWidthTwips),
@@ -70,14 +79,17 @@ protected:
 private:
     void tick()
     {
-        if (kReadsEveryTick) {
+        if (kReadsEveryTick || kReadsFileEveryTick)
             m_frame = m_frame >= animation::kLastFrame ? animation::kLoopStart : m_frame + 1;
+        if (kReadsEveryTick)
             m_picture = Frame(m_frame);
-        }
+        if (kReadsFileEveryTick)
+            m_floor.read(animation::FrameFileName(m_frame).c_str());
         repaint();
     }
 
     QImage m_picture;
+    timing::ReadFloor m_floor;
     QTimer m_timer;
     int m_frame = animation::kFirstFrame - 1;
     bool m_fitted = false;

@@ -9,9 +9,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace timing {
 
@@ -30,16 +35,39 @@ inline std::vector<double> SortedTimesMs(int runs, const std::function<void(int)
     return times;
 }
 
-// The floor for reading a frame: open the file, read its bytes, close it
-// and copy them once, as any decoder must at least.
-inline void ReadAndCopy(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    file.close();
-    std::vector<char> copy(static_cast<std::size_t>(bytes.size()));
-    std::memcpy(copy.data(), bytes.constData(), copy.size());
-}
+// The floor for reading a frame, as a program that must read every frame
+// from disk cannot go below: open the file, learn its size, read it whole
+// into a buffer kept from one frame to the next, close it. The buffer is
+// page-aligned: the kernel copies several times slower into a destination
+// a few bytes off the source's place in a cache line.
+class ReadFloor {
+public:
+    void read(const char* path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && static_cast<std::size_t>(status.st_size) > m_size) {
+            std::free(m_buffer);
+            m_size = (static_cast<std::size_t>(status.st_size) + kPage - 1) / kPage * kPage;
+            m_buffer = std::aligned_alloc(kPage, m_size);
+        }
+        if (m_buffer)
+            for (std::size_t got = 0; got < static_cast<std::size_t>(status.st_size);) {
+                const ssize_t now = ::read(fd, static_cast<char*>(m_buffer) + got, m_size - got);
+                if (now <= 0)
+                    break;
+                got += static_cast<std::size_t>(now);
+            }
+        ::close(fd);
+    }
+    ~ReadFloor() { std::free(m_buffer); }
+
+private:
+    static constexpr std::size_t kPage = 4096;
+    void* m_buffer = nullptr;
+    std::size_t m_size = 0;
+};
 
 } // namespace timing
