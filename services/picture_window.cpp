@@ -175,9 +175,23 @@ void PictureWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), m_background);
+    if (!m_picture)
+        return;
     // At its own size in logical pixels: no scaling, so no smoothing either.
-    if (m_picture)
-        painter.drawImage(QRect(QPoint(0, 0), m_picture->size()), *m_picture);
+    const QRect shown = event->rect() & QRect(QPoint(0, 0), m_picture->size());
+    if (shown.isEmpty())
+        return;
+    const QImage::Format format = m_picture->format();
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+        painter.drawImage(shown, *m_picture, shown);
+        return;
+    }
+    // Qt blends other formats through its general path, which hands each
+    // paint to its thread pool; the part on show, made Qt's own 32-bit form
+    // here first, is a plain copy.
+    painter.drawImage(shown, m_picture->copy(shown).convertToFormat(m_picture->hasAlphaChannel()
+                                                                        ? QImage::Format_ARGB32_Premultiplied
+                                                                        : QImage::Format_RGB32));
 }
 
 } // namespace services

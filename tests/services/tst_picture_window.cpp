@@ -112,6 +112,10 @@ private slots:
                                           << QColor(255, 127, 127);
         QTest::newRow("see-through") << QImage::Format_ARGB32_Premultiplied << QColor(Qt::transparent)
                                      << QColor(Qt::white);
+        // Formats Qt does not draw as they stand, made 32-bit where shown.
+        QTest::newRow("24-bit rows") << QImage::Format_BGR888 << QColor(10, 200, 30) << QColor(10, 200, 30);
+        QTest::newRow("16 bits a channel, half see-through")
+            << QImage::Format_RGBA64_Premultiplied << QColor(255, 0, 0, 128) << QColor(255, 127, 127);
     }
 
     void showsThePictureAtTopLeftOverItsBackground()
