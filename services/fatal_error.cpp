@@ -12,13 +12,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <exception>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "main_window.h"
 
 namespace services {
 
@@ -113,22 +111,6 @@ std::string Escaped(std::string_view text)
 }
 
 } // namespace
-
-bool RunEndingOnError(void (*work)())
-{
-    try {
-        work();
-        return true;
-    } catch (const std::exception& error) {
-        PictureWindow* const window = MadeMainWindow();
-        if (window)
-            window->stopTimer();
-        QWidget* const parent = window ? &window->widget() : nullptr;
-        ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
-        QApplication::exit(kFailureStatus);
-        return false;
-    }
-}
 
 void ReportFatalError(QWidget* parent, const QString& help, const std::string& message)
 {

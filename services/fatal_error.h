@@ -17,13 +17,6 @@ namespace services {
 // The exit status of a program that ended on an error.
 inline constexpr int kFailureStatus = 1;
 
-// Runs work, our code called from Qt's. Qt does not let an exception cross
-// its event loop, so an error work raises ends the program here: the main
-// window's timer stops, the error is reported over the window, and the
-// event loop, if it runs, ends with kFailureStatus. Returns whether work
-// finished.
-bool RunEndingOnError(void (*work)());
-
 // Writes "tivrane: message" to standard error as one line, and shows the
 // message in a modal dialog over parent, if any, with the help sentence
 // below it, where a screen can show one.

@@ -2,25 +2,56 @@
 // SPDX-License-Identifier: MIT
 
 // The program's only window, made on first use from the definition it was
-// given.
+// given, and the error route that ends the program over it.
 
 #include "main_window.h"
 
+#include <QApplication>
+
+#include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+#include "fatal_error.h"
 
 namespace services {
 
 namespace {
 
-const WindowDefinition* mainWindowDefinition = nullptr;
+// The definition as given, but for its timer's tick, which goes through
+// the error route.
+std::optional<WindowDefinition> mainWindowDefinition;
+void (*tickAsDefined)() = nullptr;
 std::unique_ptr<PictureWindow> mainWindow;
+
+void TickEndingOnError()
+{
+    RunEndingOnError(tickAsDefined);
+}
 
 } // namespace
 
 void DefineMainWindow(const WindowDefinition& definition)
 {
-    mainWindowDefinition = &definition;
+    mainWindowDefinition = definition;
+    tickAsDefined = definition.timer.onTick;
+    mainWindowDefinition->timer.onTick = TickEndingOnError;
+}
+
+bool RunEndingOnError(void (*work)())
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        if (mainWindow)
+            mainWindow->stopTimer();
+        QWidget* const parent = mainWindow ? &mainWindow->widget() : nullptr;
+        ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
+        QApplication::exit(kFailureStatus);
+        return false;
+    }
 }
 
 Window& MainWindow()

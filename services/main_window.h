@@ -9,8 +9,16 @@
 namespace services {
 
 // What MainWindow() makes the window from: the program's entry hands the
-// definition over, through Program, before the start-up runs.
+// definition over, through Program, before the start-up runs. Its timer's
+// ticks run through RunEndingOnError.
 void DefineMainWindow(const WindowDefinition& definition);
+
+// Runs work, our code called from Qt's. Qt does not let an exception cross
+// its event loop, so an error work raises ends the program here: the main
+// window's timer stops, the error is reported over the window, and the
+// event loop, if it runs, ends with kFailureStatus. Returns whether work
+// finished.
+bool RunEndingOnError(void (*work)());
 
 // The window MainWindow() made; none before its first call.
 PictureWindow* MadeMainWindow();

@@ -13,7 +13,6 @@
 #include <QWindow>
 
 
-#include "fatal_error.h"
 
 namespace services {
 
@@ -32,7 +31,6 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     : m_widget(QColor(definition.backgroundColour.red, definition.backgroundColour.green,
                       definition.backgroundColour.blue),
                QPoint(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop)))
-    , m_onTick(definition.timer.onTick)
 {
     m_widget.setWindowTitle(QString::fromStdString(definition.caption));
     // A screen reader would find a nameless, undescribed filler otherwise.
@@ -47,7 +45,7 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     m_timer.setObjectName(QString::fromUtf8(definition.timer.name.data(), static_cast<qsizetype>(definition.timer.name.size())));
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(definition.timer.interval);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_widget, [this] { onTick(); });
+    QObject::connect(&m_timer, &QTimer::timeout, &m_widget, definition.timer.onTick);
     if (definition.timer.enabled)
         m_timer.start();
 }
@@ -87,10 +85,6 @@ void PictureWindow::stopTimer()
     m_timer.stop();
 }
 
-void PictureWindow::onTick()
-{
-    RunEndingOnError(m_onTick);
-}
 
 namespace {
 

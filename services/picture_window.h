@@ -59,14 +59,11 @@ public:
     QWidget& widget() { return m_widget; }
 
 private:
-    void onTick();
-
     PictureWidget m_widget;
     // A child of the widget, named as its definition says. It stands after
     // the widget, so it goes first: a widget deletes the children it still
     // has, and this one is no heap object.
     QTimer m_timer;
-    void (*m_onTick)();
 };
 
 } // namespace services
