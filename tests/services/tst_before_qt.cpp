@@ -31,6 +31,35 @@ QByteArray Drained(int fd)
     return got;
 }
 
+// What a child process that runs `work` with Qt's own message handler
+// writes to standard error, and how it ends.
+struct Ended {
+    QByteArray said;
+    int status = -1;
+};
+
+template <typename Work>
+Ended InAChild(Work work)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe[1], STDERR_FILENO);
+        qInstallMessageHandler(nullptr);
+        work();
+        std::_Exit(0);
+    }
+    ::close(pipe[1]);
+    Ended ended{Drained(pipe[0])};
+    ::close(pipe[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        ended.status = WEXITSTATUS(status);
+    return ended;
+}
+
 } // namespace
 
 // What readies the process for Qt, and what hears Qt's messages after.
@@ -136,28 +165,17 @@ private slots:
     // package that brings it.
     void aMissingWaylandPluginIsNamed()
     {
-        int pipe[2];
-        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipe[1], STDERR_FILENO);
-            qInstallMessageHandler(nullptr);
+        const Ended ended = InAChild([] {
             qputenv("WAYLAND_DISPLAY", "wayland-0");
             services::PrepareForQt();
             QMessageLogger(nullptr, 0, nullptr, "qt.qpa.plugin")
                 .warning("Could not find the Qt platform plugin \"wayland\" in \"\"");
             qFatal("This application failed to start because no Qt platform plugin could be initialized.");
-        }
-        ::close(pipe[1]);
-        const QByteArray got = Drained(pipe[0]);
-        ::close(pipe[0]);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        });
 
-        QCOMPARE(got, QByteArray("tivrane: cannot open a window: Qt's Wayland support is not installed (Debian's "
-                                 "qt6-wayland)\n"));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 1);
+        QCOMPARE(ended.said, QByteArray("tivrane: cannot open a window: Qt's Wayland support is not installed "
+                                        "(Debian's qt6-wayland)\n"));
+        QCOMPARE(ended.status, 1);
     }
 
     // A display that goes away ends the program with a line of its own.
@@ -171,26 +189,14 @@ private slots:
     void aLostDisplayIsSaidInOurWords()
     {
         QFETCH(QByteArray, said);
-        int pipe[2];
-        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(pipe[1], STDERR_FILENO);
-            qInstallMessageHandler(nullptr);
+        const Ended ended = InAChild([&] {
             services::PrepareForQt();
             services::QtStarted();
             qWarning("%s", said.constData());
-            std::_Exit(0);
-        }
-        ::close(pipe[1]);
-        const QByteArray got = Drained(pipe[0]);
-        ::close(pipe[0]);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        });
 
-        QCOMPARE(got, QByteArray("tivrane: lost the connection to the display\n"));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 1);
+        QCOMPARE(ended.said, QByteArray("tivrane: lost the connection to the display\n"));
+        QCOMPARE(ended.status, 1);
     }
 };
 
