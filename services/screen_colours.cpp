@@ -114,7 +114,12 @@ const bmp::Target& ScreenColours()
 
 void WatchScreenColours()
 {
-    static std::unique_ptr<RootProfile> rootProfile = FindRootProfile();
+    // One for each application, whose display connection it keeps.
+    static std::unique_ptr<RootProfile> rootProfile;
+    if (rootProfile)
+        QCoreApplication::instance()->removeNativeEventFilter(rootProfile.get());
+    rootProfile = FindRootProfile();
+    screenColours = {};
     if (!rootProfile)
         return;
     rootProfile->listen();

@@ -30,12 +30,13 @@ StreamBytes::StreamBytes(Source& source, std::uint64_t start, std::uint64_t leng
 
 std::span<const std::uint8_t> StreamBytes::peek(std::uint64_t at, std::size_t most)
 {
-    most = static_cast<std::size_t>(std::min<std::uint64_t>(most, at <= m_length ? m_length - at : 0));
+    const std::uint64_t left = at <= m_length ? m_length - at : 0;
+    most = static_cast<std::size_t>(std::min<std::uint64_t>(most, left));
     if (at < m_blockAt || at + most > m_blockAt + m_blockSize) {
         if (!m_block)
             m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
         m_blockAt = at;
-        m_blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, m_length - at));
+        m_blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, left));
         ReadSpan(m_source, m_start + at, m_block.get(), m_blockSize);
     }
     return {m_block.get() + (at - m_blockAt), most};
