@@ -602,20 +602,42 @@ std::vector<std::uint8_t> SrgbTable()
     return table;
 }
 
+// Each 16-bit channel value, as the file stores it, to its 8-bit colour
+// (sRGB-encoded) or alpha: clamping and encoding folded into a table, so
+// that a pixel is four lookups.
+struct Deep {
+    std::vector<std::uint8_t> colour, alpha;
+};
+
+Deep DeepTables()
+{
+    const std::vector<std::uint8_t> toSrgb = SrgbTable();
+    Deep tables{std::vector<std::uint8_t>(1 << 16), std::vector<std::uint8_t>(1 << 16)};
+    for (std::uint32_t stored = 0; stored < (1u << 16); ++stored) {
+        const int value = std::clamp<int>(static_cast<std::int16_t>(stored), 0, kOne);
+        tables.colour[stored] = toSrgb[static_cast<std::size_t>(value)];
+        tables.alpha[stored] = static_cast<std::uint8_t>((value * 255 + kOne / 2) / kOne);
+    }
+    return tables;
+}
+
 void Decode64(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
 {
-    static const std::vector<std::uint8_t> toSrgb = SrgbTable();
-    const auto clamp = [](const std::uint8_t* p) {
-        return std::clamp<int>(static_cast<std::int16_t>(p[0] | p[1] << 8), 0, kOne);
-    };
+    static const Deep deep = DeepTables();
+    const std::uint8_t* const colour = deep.colour.data();
+    const std::uint8_t* const alpha = deep.alpha.data();
+    const auto at = [](const std::uint8_t* p) { return static_cast<std::size_t>(p[0] | p[1] << 8); };
     const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
     for (std::int64_t row = 0; row < header.height; ++row) {
         const std::uint8_t* source = pixels + row * stride;
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
-            const auto alpha = static_cast<std::uint32_t>((clamp(source + 6) * 255 + kOne / 2) / kOne);
-            out[x] = WithAlpha(form, toSrgb[clamp(source + 4)], toSrgb[clamp(source + 2)], toSrgb[clamp(source)], alpha);
+            // Blue, green, red, alpha.
+            const std::uint32_t straight = std::uint32_t(alpha[at(source + 6)]) << 24
+                | std::uint32_t(colour[at(source + 4)]) << 16 | std::uint32_t(colour[at(source + 2)]) << 8
+                | colour[at(source)];
+            out[x] = form == Alpha::Straight ? straight : Premultiplied(straight);
         }
     }
 }
