@@ -256,12 +256,30 @@ bool DrawnFasterAsRgb32(const Header& header)
     return header.width * header.height <= kLargestRgb32From24Bit;
 }
 
-// Uncompressed 1- and 8-bit pixels and large 24-bit ones are the
-// picture's own rows byte for byte, read straight into it.
+// Uncompressed 1- and 8-bit pixels, large 24-bit ones and 32-bit ones in
+// Qt's own order are the picture's own rows byte for byte, read straight
+// into it (32-bit ones then made opaque or premultiplied in place).
+// 32-bit pixels stored as Qt holds them, blue first, but for the fourth
+// byte: unused (XRGB, made opaque) or straight alpha (ARGB).
+enum class Own32 { No, Xrgb, Argb };
+
+Own32 Own32Layout(const Header& header)
+{
+    if (header.bitCount != 32)
+        return Own32::No;
+    if (header.compression == Compression::Rgb)
+        return Own32::Xrgb;
+    const bool ownColours = header.masks[0] == 0x00ff0000 && header.masks[1] == 0x0000ff00 && header.masks[2] == 0x000000ff;
+    if (!header.masked() || !ownColours)
+        return Own32::No;
+    return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == 0xff000000 ? Own32::Argb : Own32::No;
+}
+
 bool RowsReadStraight(const Header& header)
 {
-    return header.compression == Compression::Rgb
+    const bool asStored = header.compression == Compression::Rgb
         && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
+    return asStored || Own32Layout(header) != Own32::No;
 }
 
 // Bytes in one row of a picture of `bits` a pixel, as QImage pads it.
@@ -518,46 +536,15 @@ void Decode24(const std::uint8_t* pixels, const Header& header, QImage& image)
     }
 }
 
-std::array<std::uint32_t, 4> DefaultMasks(unsigned bitCount)
-{
-    if (bitCount == 16)
-        return {0x7c00, 0x03e0, 0x001f, 0};
-    return {0x00ff0000, 0x0000ff00, 0x000000ff, 0};
-}
+// 16-bit pixels without masks of their own are 5-5-5; 32-bit ones
+// without masks are read straight into the picture.
+constexpr std::array<std::uint32_t, 4> kDefault16BitMasks{0x7c00, 0x03e0, 0x001f, 0};
 
 void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
 {
-    const auto masks = header.masked() ? header.masks : DefaultMasks(header.bitCount);
+    const auto masks = header.masked() ? header.masks : kDefault16BitMasks;
     const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
-
-    // The common layouts need no table: 32-bit pixels that are Qt's own,
-    // opaque, straight or premultiplied in place.
-    const auto eachPixel = [&](auto&& convert) {
-        for (std::int64_t row = 0; row < header.height; ++row) {
-            const std::uint8_t* source = pixels + row * stride;
-            std::uint32_t* out = Row(image, header, row);
-            for (int x = 0; x < width; ++x, source += 4) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, source, sizeof pixel);
-                out[x] = convert(pixel);
-            }
-        }
-    };
-    constexpr std::array<std::uint32_t, 4> kXrgb{0x00ff0000, 0x0000ff00, 0x000000ff, 0};
-    constexpr std::array<std::uint32_t, 4> kArgb{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
-    if (header.bitCount == 32 && masks == kXrgb) {
-        eachPixel([](std::uint32_t pixel) { return pixel | kOpaque; });
-        return;
-    }
-    if (header.bitCount == 32 && masks == kArgb && form == Alpha::Straight) {
-        eachPixel([](std::uint32_t pixel) { return pixel; });
-        return;
-    }
-    if (header.bitCount == 32 && masks == kArgb) {
-        eachPixel([](std::uint32_t pixel) { return Premultiplied(pixel); });
-        return;
-    }
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const auto colour = [&](std::uint32_t pixel) {
@@ -584,7 +571,17 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, 
         }
         return;
     }
-    eachPixel(colour);
+    // 32-bit pixels with masks of their own: those in Qt's own order were
+    // read straight into the picture.
+    for (std::int64_t row = 0; row < header.height; ++row) {
+        const std::uint8_t* source = pixels + row * stride;
+        std::uint32_t* out = Row(image, header, row);
+        for (int x = 0; x < width; ++x, source += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source, sizeof pixel);
+            out[x] = colour(pixel);
+        }
+    }
 }
 
 // 64-bit pixels hold linear light in s2.13 fixed point, where kOne is 1.0;
@@ -901,11 +898,13 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
 
 // The picture that rows read straight into make, in the file's own
 // layout.
-QImage PictureForStoredRows(const Header& header)
+QImage PictureForStoredRows(const Header& header, Alpha form)
 {
-    const QImage::Format format = header.bitCount == 24 ? QImage::Format_BGR888
-        : header.bitCount == 8                          ? QImage::Format_Indexed8
-                                                        : QImage::Format_Mono;
+    const QImage::Format format = header.bitCount == 32
+        ? (Own32Layout(header) == Own32::Argb ? AlphaFormat(form) : QImage::Format_RGB32)
+        : header.bitCount == 24 ? QImage::Format_BGR888
+        : header.bitCount == 8  ? QImage::Format_Indexed8
+                                : QImage::Format_Mono;
     QImage image = NewPicture(header.width, header.height, format);
     if (header.indexed())
         image.setColorTable(ColourTable(header, header.bitCount));
@@ -980,13 +979,27 @@ QByteArray ReadProfile(Source& source, const Header& header)
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form)
 {
     if (RowsReadStraight(header)) {
-        QImage picture = PictureForStoredRows(header);
+        QImage picture = PictureForStoredRows(header, form);
         const std::size_t stride = Stride(header);
         std::vector<iovec> rows(static_cast<std::size_t>(header.height));
         for (std::size_t row = 0; row < rows.size(); ++row)
             rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
                          std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
         source.read(header.pixelOffset, rows);
+        // A loop of its own for each, which the compiler runs many pixels
+        // at a time.
+        const Own32 own = Own32Layout(header);
+        const auto eachRow = [&](auto&& convert) {
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* pixel = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    pixel[x] = convert(pixel[x]);
+            }
+        };
+        if (own == Own32::Xrgb)
+            eachRow([](std::uint32_t pixel) { return pixel | kOpaque; });
+        else if (own == Own32::Argb && form == Alpha::Premultiplied)
+            eachRow([](std::uint32_t pixel) { return Premultiplied(pixel); });
         return picture;
     }
     // Every byte of it read over, so not zeroed first.
