@@ -90,10 +90,10 @@ namespace {
 
 // Qt gives a plain widget the role of a filler; a screen reader should
 // find the program's window as what it is, a frame.
-QAccessibleInterface* AccessibleFrame(const QString&, QObject* object)
+QAccessibleInterface* AccessibleFrame(const QString& className, QObject* object)
 {
-    if (auto* widget = dynamic_cast<PictureWidget*>(object))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String(PictureWidget::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -18,6 +18,9 @@ namespace services {
 // the top-left of its client area over its background colour, and fits
 // itself to an outer size once the window manager's frame is known.
 class PictureWidget : public QWidget {
+    // Named to Qt, so that its accessible interface can be made for it.
+    Q_OBJECT
+
 public:
     PictureWidget(QColor background, QPoint openingPosition);
 
