@@ -21,6 +21,13 @@
 
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
+#ifdef TIVRANE_BENCH_STB
+#include <stb/stb_image.h>
+#endif
+#ifdef TIVRANE_BENCH_SDL_IMAGE
+#include <SDL2/SDL_image.h>
+#endif
+
 #include "services/bmp/decoder.h"
 #include "services/bmp/header.h"
 #include "services/services.h"
@@ -51,6 +58,46 @@ QByteArray Profiled(const QImage& image, const QByteArray& profile)
     QByteArray file =
         bmp_writer::File(layout, image.width(), image.height(), bmp_writer::Rows(layout, image.width(), image.height(), values));
     return profile.isEmpty() ? file : bmp_writer::WithProfile(file, profile);
+}
+
+// What the other readers on this machine take for a file, or a negative
+// time where a reader is not built in or refuses the file.
+double StbMs(const QString& path)
+{
+#ifdef TIVRANE_BENCH_STB
+    bool reads = true;
+    const double time = MedianMs([&] {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load(path.toLocal8Bit().constData(), &width, &height, &channels, 4);
+        reads = pixels != nullptr;
+        stbi_image_free(pixels);
+    });
+    return reads ? time : -1;
+#else
+    Q_UNUSED(path);
+    return -1;
+#endif
+}
+
+double SdlImageMs(const QString& path)
+{
+#ifdef TIVRANE_BENCH_SDL_IMAGE
+    bool reads = true;
+    const double time = MedianMs([&] {
+        SDL_Surface* surface = IMG_Load(path.toLocal8Bit().constData());
+        reads = surface != nullptr;
+        SDL_FreeSurface(surface);
+    });
+    return reads ? time : -1;
+#else
+    Q_UNUSED(path);
+    return -1;
+#endif
+}
+
+QString Ms(double time)
+{
+    return time < 0 ? QString("-") : QString::number(time, 'f', 3);
 }
 
 struct Costly {
@@ -106,7 +153,8 @@ int main(int argc, char* argv[])
                     qt / ours);
     }
 
-    std::printf("\n%-28s %10s %10s %10s %8s\n", "every storage kind", "floor ms", "ours ms", "Qt ms", "Qt/ours");
+    std::printf("\n%-28s %10s %10s %10s %10s %10s %10s\n", "every storage kind", "floor ms", "ours ms", "Qt ms", "stb ms",
+                "SDL ms", "best other");
     for (const QSize size : {QSize(130, 130), QSize(1920, 1080)}) {
         for (std::size_t index = 0; index < std::size(frame_sets::kStorageKinds); ++index) {
             const frame_sets::Stored kind = frame_sets::StorageFrame(index, size.width(), size.height(), 1);
@@ -125,12 +173,18 @@ int main(int argc, char* argv[])
                 QImageReader reader(theirs);
                 qtReads = !reader.read().isNull();
             });
+            // The other readers take the same file as ours: embedded
+            // streams are BMP files to them too.
+            const double stb = StbMs(ours), sdl = SdlImageMs(ours);
+            double best = -1;
+            for (const double other : {qtReads ? qt : -1.0, stb, sdl})
+                if (other >= 0 && (best < 0 || other < best))
+                    best = other;
             const QString name =
                 QString("%1 %2x%3").arg(frame_sets::kStorageKinds[index]).arg(size.width()).arg(size.height());
-            if (qtReads)
-                std::printf("%-28s %10.3f %10.3f %10.3f %8.2f\n", qPrintable(name), floor, time, qt, qt / time);
-            else
-                std::printf("%-28s %10.3f %10.3f %10s %8s\n", qPrintable(name), floor, time, "-", "-");
+            std::printf("%-28s %10.3f %10.3f %10s %10s %10s %10s\n", qPrintable(name), floor, time,
+                        qPrintable(Ms(qtReads ? qt : -1)), qPrintable(Ms(stb)), qPrintable(Ms(sdl)),
+                        qPrintable(Ms(best)));
         }
     }
 

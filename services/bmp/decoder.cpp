@@ -989,10 +989,11 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         // A loop of its own for each, which the compiler runs many pixels
         // at a time.
         const Own32 own = Own32Layout(header);
+        const int width = picture.width(), height = picture.height();
         const auto eachRow = [&](auto&& convert) {
-            for (int y = 0; y < picture.height(); ++y) {
+            for (int y = 0; y < height; ++y) {
                 auto* pixel = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-                for (int x = 0; x < picture.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     pixel[x] = convert(pixel[x]);
             }
         };
