@@ -78,9 +78,6 @@ cmsUInt32Number RgbFormat(Layout layout)
     return TYPE_BGRA_8;
 }
 
-// From one profile and intent to the target, for one layout: a transform
-// for RGB profiles; for gray ones, each level's colour in the target, which
-// every channel is looked up in.
 // Between two profiles of a matrix and curves, 8-bit colours need no
 // more than each channel's curve into linear light, one matrix from the
 // one's primaries to the other's, and the target's curves back. Little
@@ -96,6 +93,9 @@ struct MatrixShaper {
     std::array<std::array<std::uint8_t, kRootSteps + 1>, 3> fromLinear{};
 };
 
+// From one profile and intent to the target, for one layout: a transform
+// for RGB profiles; for gray ones, each level's colour in the target, which
+// every channel is looked up in.
 struct Conversion {
     Transform transform;
     std::unique_ptr<MatrixShaper> matrixShaper; // for 8-bit RGB, beside the transform

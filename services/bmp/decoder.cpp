@@ -898,10 +898,10 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
 
 // The picture that rows read straight into make, in the file's own
 // layout.
-QImage PictureForStoredRows(const Header& header, Alpha form)
+QImage PictureForStoredRows(const Header& header)
 {
     const QImage::Format format = header.bitCount == 32
-        ? (Own32Layout(header) == Own32::Argb ? AlphaFormat(form) : QImage::Format_RGB32)
+        ? (Own32Layout(header) == Own32::Argb ? QImage::Format_ARGB32 : QImage::Format_RGB32)
         : header.bitCount == 24 ? QImage::Format_BGR888
         : header.bitCount == 8  ? QImage::Format_Indexed8
                                 : QImage::Format_Mono;
@@ -979,28 +979,25 @@ QByteArray ReadProfile(Source& source, const Header& header)
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form)
 {
     if (RowsReadStraight(header)) {
-        QImage picture = PictureForStoredRows(header, form);
+        QImage picture = PictureForStoredRows(header);
         const std::size_t stride = Stride(header);
         std::vector<iovec> rows(static_cast<std::size_t>(header.height));
         for (std::size_t row = 0; row < rows.size(); ++row)
             rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
                          std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
         source.read(header.pixelOffset, rows);
-        // A loop of its own for each, which the compiler runs many pixels
-        // at a time.
-        const Own32 own = Own32Layout(header);
-        const int width = picture.width(), height = picture.height();
-        const auto eachRow = [&](auto&& convert) {
+        // An unused fourth byte made opaque; straight alpha premultiplied, as
+        // every other picture's is (other formats stand as they are).
+        if (Own32Layout(header) == Own32::Xrgb) {
+            const int width = picture.width(), height = picture.height();
             for (int y = 0; y < height; ++y) {
                 auto* pixel = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
                 for (int x = 0; x < width; ++x)
-                    pixel[x] = convert(pixel[x]);
+                    pixel[x] |= kOpaque;
             }
-        };
-        if (own == Own32::Xrgb)
-            eachRow([](std::uint32_t pixel) { return pixel | kOpaque; });
-        else if (own == Own32::Argb && form == Alpha::Premultiplied)
-            eachRow([](std::uint32_t pixel) { return Premultiplied(pixel); });
+        } else if (form == Alpha::Premultiplied) {
+            PremultiplyInPlace(picture);
+        }
         return picture;
     }
     // Every byte of it read over, so not zeroed first.

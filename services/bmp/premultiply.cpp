@@ -7,17 +7,20 @@ namespace bmp {
 
 void PremultiplyInPlace(QImage& picture)
 {
+    // The size taken once: a pixel's store could otherwise be taken to
+    // change it, and the compiler would run one pixel at a time.
+    const int width = picture.width(), height = picture.height();
     if (picture.format() == QImage::Format_ARGB32) {
-        for (int y = 0; y < picture.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             auto* pixel = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 pixel[x] = Premultiplied(pixel[x]);
         }
         picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     } else if (picture.format() == QImage::Format_RGBA64) {
-        for (int y = 0; y < picture.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             auto* pixel = reinterpret_cast<QRgba64*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 pixel[x] = pixel[x].premultiplied();
         }
         picture.reinterpretAsFormat(QImage::Format_RGBA64_Premultiplied);
