@@ -60,37 +60,39 @@ QByteArray Profiled(const QImage& image, const QByteArray& profile)
     return profile.isEmpty() ? file : bmp_writer::WithProfile(file, profile);
 }
 
-// What the other readers on this machine take for a file, or a negative
-// time where a reader is not built in or refuses the file.
-double StbMs(const QString& path)
+// What another reader on this machine takes for a file, from `reads`,
+// which reads it and says whether it could; negative where it cannot.
+template <typename Reads>
+double OtherReaderMs(Reads reads)
+{
+    bool read = true;
+    const double time = MedianMs([&] { read = reads(); });
+    return read ? time : -1;
+}
+
+double StbMs([[maybe_unused]] const QString& path)
 {
 #ifdef TIVRANE_BENCH_STB
-    bool reads = true;
-    const double time = MedianMs([&] {
+    return OtherReaderMs([&] {
         int width = 0, height = 0, channels = 0;
         stbi_uc* pixels = stbi_load(path.toLocal8Bit().constData(), &width, &height, &channels, 4);
-        reads = pixels != nullptr;
         stbi_image_free(pixels);
+        return pixels != nullptr;
     });
-    return reads ? time : -1;
 #else
-    Q_UNUSED(path);
     return -1;
 #endif
 }
 
-double SdlImageMs(const QString& path)
+double SdlImageMs([[maybe_unused]] const QString& path)
 {
 #ifdef TIVRANE_BENCH_SDL_IMAGE
-    bool reads = true;
-    const double time = MedianMs([&] {
+    return OtherReaderMs([&] {
         SDL_Surface* surface = IMG_Load(path.toLocal8Bit().constData());
-        reads = surface != nullptr;
         SDL_FreeSurface(surface);
+        return surface != nullptr;
     });
-    return reads ? time : -1;
 #else
-    Q_UNUSED(path);
     return -1;
 #endif
 }
@@ -168,22 +170,21 @@ int main(int argc, char* argv[])
             theirsFile.close();
             const double floor = MedianMs([&] { readFloor.read(ours.toLocal8Bit().constData()); });
             const double time = MedianMs([&] { services::OpenPicture(ours.toStdString()); });
-            bool qtReads = true;
-            const double qt = MedianMs([&] {
+            const double qt = OtherReaderMs([&] {
                 QImageReader reader(theirs);
-                qtReads = !reader.read().isNull();
+                return !reader.read().isNull();
             });
             // The other readers take the same file as ours: embedded
             // streams are BMP files to them too.
             const double stb = StbMs(ours), sdl = SdlImageMs(ours);
             double best = -1;
-            for (const double other : {qtReads ? qt : -1.0, stb, sdl})
+            for (const double other : {qt, stb, sdl})
                 if (other >= 0 && (best < 0 || other < best))
                     best = other;
             const QString name =
                 QString("%1 %2x%3").arg(frame_sets::kStorageKinds[index]).arg(size.width()).arg(size.height());
             std::printf("%-28s %10.3f %10.3f %10s %10s %10s %10s\n", qPrintable(name), floor, time,
-                        qPrintable(Ms(qtReads ? qt : -1)), qPrintable(Ms(stb)), qPrintable(Ms(sdl)),
+                        qPrintable(Ms(qt)), qPrintable(Ms(stb)), qPrintable(Ms(sdl)),
                         qPrintable(Ms(best)));
         }
     }
