@@ -76,7 +76,8 @@ QImage::Format AlphaFormat(Alpha alpha)
 
 std::uint32_t WithAlpha(Alpha form, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
 {
-    return form == Alpha::Straight ? alpha << 24 | red << 16 | green << 8 | blue : Premultiplied(red, green, blue, alpha);
+    const std::uint32_t straight = alpha << 24 | red << 16 | green << 8 | blue;
+    return form == Alpha::Straight ? straight : Premultiplied(straight);
 }
 
 // The header phase.

@@ -9,19 +9,12 @@
 
 namespace bmp {
 
-// A colour and its alpha, premultiplied as round(c * a / 255) exactly:
-// Qt's qPremultiply rounds 24 of the 65,536 pairs one level low, which
-// shows over the window's white.
-inline std::uint32_t Premultiplied(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
-{
-    const auto scaled = [alpha](std::uint32_t channel) { return (channel * alpha + 127) / 255; };
-    return alpha << 24 | scaled(red) << 16 | scaled(green) << 8 | scaled(blue);
-}
-
-// The same for a whole 0xAARRGGBB pixel, red and blue side by side in one
-// word: x / 255 rounded is (x + 128 + ((x + 128) >> 8)) >> 8 for every
-// product of two bytes, and with no branch the compiler can run many
-// pixels at once.
+// A 0xAARRGGBB pixel's colour premultiplied by its alpha as
+// round(c * a / 255) exactly: Qt's qPremultiply rounds 24 of the 65,536
+// pairs one level low, which shows over the window's white. Red and blue
+// go side by side in one word: x / 255 rounded is
+// (x + 128 + ((x + 128) >> 8)) >> 8 for every product of two bytes, and
+// with no branch the compiler can run many pixels at once.
 inline std::uint32_t Premultiplied(std::uint32_t argb)
 {
     const std::uint32_t alpha = argb >> 24;
