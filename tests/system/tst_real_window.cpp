@@ -164,6 +164,15 @@ bool WithinALevel(const QImage& a, const QImage& b)
     return true;
 }
 
+// Starts the program in folder with the environment given, without a
+// look for its window.
+void StartWith(QProcess& tivrane, const QString& folder, const QProcessEnvironment& environment)
+{
+    tivrane.setProcessEnvironment(environment);
+    tivrane.setWorkingDirectory(folder);
+    tivrane.start(TIVRANE_PROGRAM, {});
+}
+
 struct Started {
     ProgramProcess process;
     QString window;
@@ -286,13 +295,12 @@ private slots:
         const QString display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("DISPLAY", display);
+        OpenWatch watch(folder.path());
         QProcess tivrane;
-        tivrane.setProcessEnvironment(environment);
-        tivrane.setWorkingDirectory(folder.path());
-        tivrane.start(TIVRANE_PROGRAM, {});
+        StartWith(tivrane, folder.path(), environment);
         QVERIFY(tivrane.waitForStarted(kWaitMs));
         // Playing: past the pause, frames are read.
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.opened().contains("Pic1002.bmp"), kWaitMs);
         QCOMPARE(tivrane.state(), QProcess::Running);
 
         xvfb.kill();
@@ -471,10 +479,8 @@ private slots:
         if (!display.isEmpty())
             environment.insert("DISPLAY", display);
         QProcess tivrane;
-        tivrane.setProcessEnvironment(environment);
-        tivrane.setWorkingDirectory(folder.path());
 
-        tivrane.start(TIVRANE_PROGRAM, {});
+        StartWith(tivrane, folder.path(), environment);
 
         QVERIFY(tivrane.waitForFinished(kWaitMs));
         QCOMPARE(tivrane.exitStatus(), QProcess::NormalExit);
