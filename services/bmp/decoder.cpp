@@ -631,11 +631,9 @@ void Decode64(const std::uint8_t* pixels, const Header& header, Alpha form, QIma
         const std::uint8_t* source = pixels + row * stride;
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
-            // Blue, green, red, alpha.
-            const std::uint32_t straight = std::uint32_t(alpha[at(source + 6)]) << 24
-                | std::uint32_t(colour[at(source + 4)]) << 16 | std::uint32_t(colour[at(source + 2)]) << 8
-                | colour[at(source)];
-            out[x] = form == Alpha::Straight ? straight : Premultiplied(straight);
+            // Stored blue, green, red, alpha.
+            out[x] = WithAlpha(form, colour[at(source + 4)], colour[at(source + 2)], colour[at(source)],
+                               alpha[at(source + 6)]);
         }
     }
 }
