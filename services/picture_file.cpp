@@ -25,6 +25,7 @@
 #include "screen_colours.h"
 #include "services/bmp/decoder.h"
 #include "services/services.h"
+#include "translated.h"
 
 namespace services {
 
@@ -34,15 +35,15 @@ std::string ReasonFromErrno(int error)
 {
     switch (error) {
     case ENOENT:
-        return "no such file";
+        return Translated("PictureFile", "no such file");
     case EACCES:
-        return "permission denied";
+        return Translated("PictureFile", "permission denied");
     case EISDIR:
-        return "is a directory";
+        return Translated("PictureFile", "is a directory");
     case ENXIO: // a socket, or a device with nothing behind it
-        return "not a regular file";
+        return Translated("PictureFile", "not a regular file");
     case EWOULDBLOCK: // another program's write lease, which it must first give up
-        return "held by another program";
+        return Translated("PictureFile", "held by another program");
     default:
         return std::strerror(error);
     }
@@ -99,12 +100,12 @@ public:
         if (S_ISDIR(status.st_mode))
             CannotRead(ReasonFromErrno(EISDIR));
         if (!S_ISREG(status.st_mode))
-            CannotRead("not a regular file");
+            CannotRead(Translated("PictureFile", "not a regular file"));
         // The kernel's own files say they hold nothing, whatever they show.
         struct statfs system {};
         if (status.st_size == 0 && Retried([&] { return ::fstatfs(m_fd, &system); }) == 0
             && (system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC))
-            CannotRead("a file of the kernel's, which gives no size");
+            CannotRead(Translated("PictureFile", "a file of the kernel's, which gives no size"));
         return static_cast<std::uint64_t>(status.st_size);
     }
 
@@ -120,7 +121,7 @@ public:
             if (got < 0)
                 CannotRead(ReasonFromErrno(errno));
             if (got == 0)
-                CannotRead("file is truncated");
+                CannotRead(Translated("PictureFile", "file is truncated"));
             offset += static_cast<std::uint64_t>(got);
             // Past the buffers it filled, into the one it stopped in.
             while (!buffers.empty() && static_cast<std::size_t>(got) >= buffers.front().iov_len) {
@@ -148,26 +149,25 @@ Picture OpenPicture(const std::string& fileName)
         File file(fileName);
         return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours()));
     } catch (const std::bad_alloc&) {
-        reason = "out of memory";
+        reason = Translated("PictureFile", "out of memory");
     } catch (const std::runtime_error& error) {
         reason = error.what(); // bmp::Error among them
     }
-    std::string where;
-    if (fileName.find('/') == std::string::npos) {
-        // Where a plain name was looked up; once that folder is deleted, it
-        // has no path any more, and that is the reason.
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::current_path(error);
-        if (error == std::errc::no_such_file_or_directory && !StartFolder().empty())
-            reason = "the folder is gone";
-        if (!error)
-            where = " in " + folder.string();
-        else if (!StartFolder().empty())
-            where = " in " + StartFolder().string();
-        else
-            where = " in a folder whose path cannot be read";
+    if (fileName.find('/') != std::string::npos)
+        throw PictureError(Translated("PictureFile", "cannot open picture \"%1\": %2").With({fileName, reason}));
+    // Where a plain name was looked up; once that folder is deleted, it has
+    // no path any more, and that is the reason.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error == std::errc::no_such_file_or_directory && !StartFolder().empty())
+        reason = Translated("PictureFile", "the folder is gone");
+    if (!error || !StartFolder().empty()) {
+        throw PictureError(Translated("PictureFile", "cannot open picture \"%1\" in %2: %3")
+                               .With({fileName, (error ? StartFolder() : folder).native(), reason}));
     }
-    throw PictureError("cannot open picture \"" + fileName + "\"" + where + ": " + reason);
+    throw PictureError(
+        Translated("PictureFile", "cannot open picture \"%1\" in a folder whose path cannot be read: %2")
+            .With({fileName, reason}));
 }
 
 } // namespace services

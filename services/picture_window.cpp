@@ -35,7 +35,7 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
     m_widget.setWindowTitle(QString::fromStdString(definition.caption));
     // A screen reader would find a nameless, undescribed filler otherwise.
     m_widget.setAccessibleName(m_widget.windowTitle() + " animation");
-    m_widget.setAccessibleDescription(QString::fromStdString(definition.description));
+    m_widget.setAccessibleDescription(QString::fromStdString(definition.description()));
     m_widget.setGeometry(QRect(QPoint(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop)),
                                QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));
     m_widget.setWindowState(QtWindowState(definition.windowState));

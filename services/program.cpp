@@ -13,6 +13,7 @@
 #include "fatal_error.h"
 #include "main_window.h"
 #include "screen_colours.h"
+#include "translations.h"
 
 namespace services {
 
@@ -51,6 +52,7 @@ Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     QtStarted();
     QApplication::setApplicationName(TIVRANE_NAME);
     QApplication::setApplicationVersion(TIVRANE_VERSION);
+    InstallTranslations();
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
     QApplication::setWindowIcon(WindowIcon());

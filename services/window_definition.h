@@ -38,8 +38,9 @@ struct WindowDefinition {
     bool backingImage;
     TimerDefinition timer;
     // What the window shows: for screen readers, and under an error
-    // report, since that is what the program looks for.
-    std::string description;
+    // report, since that is what the program looks for. Asked for when the
+    // window is made, once the user's language is known.
+    std::string (*description)();
 };
 
 } // namespace services

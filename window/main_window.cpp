@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "animation/animation.h"
+#include "services/translated.h"
 
 namespace window {
 
@@ -13,8 +14,8 @@ namespace {
 
 std::string PlayedFrames()
 {
-    return std::string("Tivrane plays the frames ") + animation::kFirstFrameName + " to "
-        + animation::FrameFileName(animation::kLastFrame) + " from the folder it is started in.";
+    return services::Translated("MainWindow", "Tivrane plays the frames %1 to %2 from the folder it is started in.")
+        .With({animation::kFirstFrameName, animation::FrameFileName(animation::kLastFrame)});
 }
 
 } // namespace
@@ -29,7 +30,7 @@ const services::WindowDefinition MainWindowDefinition{
     .backgroundColour = {.red = 255, .green = 255, .blue = 255},
     .backingImage = true,
     .timer = {.name = "Timer1", .interval = 80ms, .enabled = true, .onTick = animation::FrameTick},
-    .description = PlayedFrames(),
+    .description = PlayedFrames,
 };
 
 } // namespace window

@@ -3,6 +3,9 @@
 
 #include "decoder.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -22,9 +25,9 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
-[[noreturn]] void Refuse(const std::string& reason)
+[[noreturn]] void Refuse(const QString& reason)
 {
-    throw Error(reason);
+    throw Error(reason.toStdString());
 }
 
 // Little-endian fields of a byte range, read where has() allows.
@@ -90,7 +93,7 @@ std::size_t Stride(const Header& header)
 
 // What a file that is no BMP file is, where its first bytes say: a
 // picture saved under a .bmp name in another format is a common mistake.
-std::string NotBmp(const Bytes& lead)
+QString NotBmp(const Bytes& lead)
 {
     const struct {
         const char* format;
@@ -103,8 +106,8 @@ std::string NotBmp(const Bytes& lead)
     for (const auto& other : kOthers)
         if (lead.has(0, other.signature.size())
             && std::equal(other.signature.begin(), other.signature.end(), lead.at(0)))
-            return std::string("a ") + other.format + " file, not a BMP file";
-    return "not a BMP file";
+            return QCoreApplication::translate("bmp", "a %1 file, not a BMP file").arg(other.format);
+    return QCoreApplication::translate("bmp", "not a BMP file");
 }
 
 // The info header's size tells its kind:
@@ -155,23 +158,24 @@ bool IsOs2Version2(std::size_t headerSize)
         && headerSize != kRgbMasksHeader && headerSize != kAlphaMaskHeader;
 }
 
-std::string CompressionCode(Compression compression)
+std::uint32_t CompressionCode(Compression compression)
 {
-    return std::to_string(static_cast<std::uint32_t>(compression));
+    return static_cast<std::uint32_t>(compression);
 }
 
 void CheckCombination(const Header& header)
 {
     const unsigned bits = header.bitCount;
     const auto unsupported = [&] {
-        Refuse("unsupported compression (" + CompressionCode(header.compression) + ") for " + std::to_string(bits)
-               + " bits per pixel");
+        Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1) for %2 bits per pixel")
+                   .arg(CompressionCode(header.compression))
+                   .arg(bits));
     };
     switch (header.compression) {
     case Compression::Rgb:
         if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32
             && bits != 64)
-            Refuse("unsupported bit count (" + std::to_string(bits) + ")");
+            Refuse(QCoreApplication::translate("bmp", "unsupported bit count (%1)").arg(bits));
         break;
     case Compression::Rle8:
         if (bits != 8)
@@ -194,9 +198,9 @@ void CheckCombination(const Header& header)
     case Compression::Png:
         break;
     case Compression::Os2Huffman:
-        Refuse("unsupported compression (OS/2 Huffman)");
+        Refuse(QCoreApplication::translate("bmp", "unsupported compression (OS/2 Huffman)"));
     default:
-        Refuse("unsupported compression (" + CompressionCode(header.compression) + ")");
+        Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1)").arg(CompressionCode(header.compression)));
     }
 }
 
@@ -242,7 +246,7 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(header.width) * header.bitCount + 7) / 8;
     const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.height - 1) + lastRowBytes;
     if (needed > there)
-        Refuse("file is truncated");
+        Refuse(QCoreApplication::translate("bmp", "file is truncated"));
     return needed;
 }
 
@@ -318,7 +322,7 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
     }
     if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
         || 2 * PictureRowBytes(header, heldBits) * height + work > kMemoryBudget)
-        Refuse("picture too large (" + std::to_string(header.width) + " x " + std::to_string(header.height) + ")");
+        Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(header.width).arg(header.height));
 }
 
 // Reads and checks the headers. leadBytes holds the file's first
@@ -327,7 +331,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
 {
     const Bytes lead(leadBytes, leadSize);
     if (fileSize == 0)
-        Refuse("file is empty");
+        Refuse(QCoreApplication::translate("bmp", "file is empty"));
     if (!lead.has(0, kFileHeaderSize + 4) || lead.at(0)[0] != 'B' || lead.at(0)[1] != 'M')
         Refuse(NotBmp(lead));
 
@@ -336,9 +340,9 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     const std::size_t size = lead.u32(kFileHeaderSize);
     if (size != kCoreHeader && !(size >= kOs2ShortestHeader && size <= kOs2LongestHeader) && size != kV4Header
         && size != kV5Header)
-        Refuse("unsupported header size (" + std::to_string(size) + " bytes)");
+        Refuse(QCoreApplication::translate("bmp", "unsupported header size (%1 bytes)").arg(size));
     if (!lead.has(kFileHeaderSize, size))
-        Refuse("file is truncated");
+        Refuse(QCoreApplication::translate("bmp", "file is truncated"));
 
     constexpr std::size_t info = kFileHeaderSize;
     unsigned planes = 0;
@@ -373,15 +377,15 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
         header.compression = Compression::Os2Rle24;
 
     if (planes != 1)
-        Refuse("unsupported plane count (" + std::to_string(planes) + ")");
+        Refuse(QCoreApplication::translate("bmp", "unsupported plane count (%1)").arg(planes));
     if (header.height < 0) {
         header.topDown = true;
         header.height = -header.height;
     }
     if (header.width <= 0)
-        Refuse("bad width (" + std::to_string(header.width) + ")");
+        Refuse(QCoreApplication::translate("bmp", "bad width (%1)").arg(header.width));
     if (header.height == 0)
-        Refuse("bad height (0)");
+        Refuse(QCoreApplication::translate("bmp", "bad height (0)"));
 
     std::size_t paletteOffset = kFileHeaderSize + size;
     if (header.masked()) {
@@ -392,7 +396,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
             maskOffset = paletteOffset;
             maskCount = header.compression == Compression::AlphaBitfields ? 4 : 3;
             if (!lead.has(maskOffset, 4 * maskCount))
-                Refuse("file is truncated");
+                Refuse(QCoreApplication::translate("bmp", "file is truncated"));
             paletteOffset += 4 * maskCount;
         } else {
             // A longer header holds as many masks as fit in it, up to four;
@@ -406,11 +410,11 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     CheckCombination(header);
     CheckMemory(header, fileSize);
     if (header.pixelOffset > fileSize)
-        Refuse("pixel data starts past the end of the file");
+        Refuse(QCoreApplication::translate("bmp", "pixel data starts past the end of the file"));
     if (header.indexed()) {
         ReadPalette(lead, paletteOffset, paletteEntrySize, coloursUsed, header);
         if (header.paletteEntries == 0)
-            Refuse("palette is missing");
+            Refuse(QCoreApplication::translate("bmp", "palette is missing"));
     }
     header.pixelBytes = PixelBytes(header, imageSize, fileSize);
     // The profile's place counts from the info header. One that is too
@@ -434,7 +438,7 @@ QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format
 {
     QImage image(static_cast<int>(width), static_cast<int>(height), format);
     if (image.isNull())
-        Refuse("out of memory");
+        Refuse(QCoreApplication::translate("bmp", "out of memory"));
     return image;
 }
 
@@ -955,7 +959,7 @@ public:
     {
         for (const iovec& buffer : buffers) {
             if (offset > m_size || buffer.iov_len > m_size - offset)
-                Refuse("file is truncated");
+                Refuse(QCoreApplication::translate("bmp", "file is truncated"));
             std::memcpy(buffer.iov_base, m_data + offset, buffer.iov_len);
             offset += buffer.iov_len;
         }

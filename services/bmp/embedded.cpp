@@ -4,6 +4,7 @@
 #include "embedded.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 
 #include <zlib.h>
@@ -24,9 +25,9 @@ namespace bmp {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& reason)
+[[noreturn]] void Refuse(const QString& reason)
 {
-    throw Error(reason);
+    throw Error(reason.toStdString());
 }
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -45,11 +46,6 @@ std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
     return value;
 }
 
-std::string Size(std::uint64_t width, std::uint64_t height)
-{
-    return std::to_string(width) + " x " + std::to_string(height);
-}
-
 // The stream's own size must be the header's, and its picture, held
 // twice with the decode's work beside it, must fit our budget.
 struct Allowance {
@@ -64,10 +60,14 @@ Allowance StreamAllowance(const char* format, std::uint64_t width, std::uint64_t
         || height > static_cast<std::uint64_t>(kMaxSidePixels)
         || 2 * width * height * heldPerPixel + work > kMemoryBudget;
     if (tooLarge)
-        Refuse("picture too large (" + Size(width, height) + ")");
+        Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(width).arg(height));
     if (width != static_cast<std::uint64_t>(header.width) || height != static_cast<std::uint64_t>(header.height))
-        Refuse(std::string("embedded ") + format + " is " + Size(width, height) + ", its header says "
-               + Size(static_cast<std::uint64_t>(header.width), static_cast<std::uint64_t>(header.height)));
+        Refuse(QCoreApplication::translate("bmp", "embedded %1 is %2 x %3, its header says %4 x %5")
+                   .arg(format)
+                   .arg(width)
+                   .arg(height)
+                   .arg(header.width)
+                   .arg(header.height));
     const std::uint64_t picture = width * height * heldPerPixel;
     return {kMemoryBudget - 2 * picture - work, picture};
 }
@@ -99,7 +99,7 @@ private:
     void room(std::size_t count) const
     {
         if (static_cast<std::uint64_t>(m_bytes.size()) + count > m_allowance)
-            Refuse(std::string("embedded ") + m_format + " stream is too large");
+            Refuse(QCoreApplication::translate("bmp", "embedded %1 stream is too large").arg(m_format));
     }
 
     const char* m_format;
@@ -210,10 +210,10 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     constexpr std::size_t kHeaderData = 13;
     const std::span<const std::uint8_t> lead = in.peek(0, kSignature + kChunkFrame + kHeaderData);
     if (!StartsWith(lead, kPngSignature))
-        Refuse("embedded stream is not PNG");
+        Refuse(QCoreApplication::translate("bmp", "embedded stream is not PNG"));
     if (lead.size() < kSignature + kChunkFrame + kHeaderData || std::memcmp(lead.data() + kSignature + 4, "IHDR", 4) != 0
         || BigEndian(lead.data() + kSignature, 4) != kHeaderData)
-        Refuse("embedded PNG stream has no header");
+        Refuse(QCoreApplication::translate("bmp", "embedded PNG stream has no header"));
 
     const std::uint8_t* fields = lead.data() + kSignature + 8;
     const std::uint64_t width = BigEndian(fields, 4), height = BigEndian(fields + 4, 4);
@@ -239,21 +239,20 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     for (;;) {
         const std::span<const std::uint8_t> head = in.peek(pos, 8);
         if (head.size() < 8)
-            Refuse("embedded PNG stream is truncated");
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG stream is truncated"));
         const std::uint32_t length = BigEndian(head.data(), 4);
         char type[5] = {};
         std::memcpy(type, head.data() + 4, 4);
         constexpr std::uint32_t kLongestChunk = 0x7fffffff;
         if (length > kLongestChunk || !in.has(pos, kChunkFrame + std::uint64_t(length)))
-            Refuse("embedded PNG stream is truncated");
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG stream is truncated"));
         if (++chunks > mostChunks)
-            Refuse("embedded PNG has too many chunks (more than " + std::to_string(mostChunks) + ")");
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too many chunks (more than %1)").arg(mostChunks));
         const bool pixels = std::strcmp(type, "IDAT") == 0;
         if (pixels && (data += length) > mostData)
-            Refuse("embedded PNG holds more data than its pixels need");
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG holds more data than its pixels need"));
         if (!pixels && (metadata += length) > kMaxStreamMetadataBytes)
-            Refuse("embedded PNG has too much metadata (more than " + std::to_string(kMaxStreamMetadataBytes >> 20)
-                   + " MiB)");
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)").arg(kMaxStreamMetadataBytes >> 20));
         if (KeptForQt(type)) {
             kept.appendFrom(in, pos, kChunkFrame + length);
         } else if (PngColours::wanted(type)) {
@@ -334,15 +333,15 @@ Allowance CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, c
 {
     constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
     if (frame.size() < kFrameFields)
-        Refuse("embedded JPEG stream has no frame header");
+        Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
     const unsigned components = frame[5];
     if (frame.size() < kFrameFields + kComponentFields * components)
-        Refuse("embedded JPEG stream has no frame header");
+        Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
     if (IsArithmetic(marker))
-        Refuse("embedded JPEG is arithmetic-coded");
+        Refuse(QCoreApplication::translate("bmp", "embedded JPEG is arithmetic-coded"));
     // Grey, colour or CMYK, all Qt decodes.
     if (components != 1 && components != 3 && components != 4)
-        Refuse("embedded JPEG has " + std::to_string(components) + " colour components");
+        Refuse(QCoreApplication::translate("bmp", "embedded JPEG has %1 colour components").arg(components));
     const std::uint64_t height = BigEndian(frame.data() + 1, 2), width = BigEndian(frame.data() + 3, 2);
     // A progressive picture keeps every block's coefficients, two bytes
     // each, until its last scan.
@@ -367,7 +366,7 @@ Allowance CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, c
 EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
 {
     if (!StartsWith(in.peek(0, sizeof kJpegSignature), kJpegSignature))
-        Refuse("embedded stream is not JPEG");
+        Refuse(QCoreApplication::translate("bmp", "embedded stream is not JPEG"));
     const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     const std::uint64_t mostEntropy = area * kMaxJpegBytesPerPixel;
     const int mostScans = static_cast<int>(std::min<std::uint64_t>(kMaxJpegScans, kMaxJpegScanPixels / area));
@@ -402,8 +401,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         if (length < 2 || !in.has(pos + 2, length))
             break;
         if ((metadata += length) > kMaxStreamMetadataBytes)
-            Refuse("embedded JPEG has too much metadata (more than " + std::to_string(kMaxStreamMetadataBytes >> 20)
-                   + " MiB)");
+            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too much metadata (more than %1 MiB)").arg(kMaxStreamMetadataBytes >> 20));
         const bool application = marker >= kApp0 && marker <= kApp0 + 15;
         bool keep = !application && marker != 0xfe; // no comments
         if (IsFrame(marker) && !framed) {
@@ -431,7 +429,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         if (marker != kStartOfScan)
             continue;
         if (++scans > mostScans)
-            Refuse("embedded JPEG has too many scans (more than " + std::to_string(mostScans) + ")");
+            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too many scans (more than %1)").arg(mostScans));
         // Entropy-coded data runs to the next marker that is no stuffed
         // zero and no restart.
         for (;;) {
@@ -458,7 +456,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
                     break;
             }
             if ((entropy += at) > mostEntropy)
-                Refuse("embedded JPEG holds more data than its pixels need");
+                Refuse(QCoreApplication::translate("bmp", "embedded JPEG holds more data than its pixels need"));
             kept.append(block.data(), at);
             pos += at;
             if (ends)
@@ -466,7 +464,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         }
     }
     if (!framed)
-        Refuse("embedded JPEG stream has no frame header");
+        Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
     return {kept.take(), profile.profile(), pictureBytes};
 }
 
@@ -498,8 +496,8 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
     // Qt's readers say no more than that they failed: where the picture's
     // memory cannot be had, that is why.
     if (!std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[stream.pictureBytes]))
-        Refuse("out of memory");
-    Refuse(std::string("cannot decode the embedded ") + format + " stream");
+        Refuse(QCoreApplication::translate("bmp", "out of memory"));
+    Refuse(QCoreApplication::translate("bmp", "cannot decode the embedded %1 stream").arg(format));
 }
 
 } // namespace bmp

@@ -3,6 +3,8 @@
 
 #include "stream_bytes.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -45,7 +47,7 @@ std::span<const std::uint8_t> StreamBytes::peek(std::uint64_t at, std::size_t mo
 void StreamBytes::copy(std::uint64_t at, std::uint8_t* out, std::size_t count)
 {
     if (!has(at, count))
-        throw Error("file is truncated");
+        throw Error(QCoreApplication::translate("bmp", "file is truncated").toStdString());
     if (count >= kBlockBytes) {
         ReadSpan(m_source, m_start + at, out, count);
         return;

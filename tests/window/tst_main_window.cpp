@@ -27,7 +27,7 @@ private slots:
         QCOMPARE(definition.backgroundColour.green, 255);
         QCOMPARE(definition.backgroundColour.blue, 255);
         QVERIFY(definition.backingImage);
-        QCOMPARE(definition.description,
+        QCOMPARE(definition.description(),
                  std::string("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
     }
 
