@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "fatal_error.h"
+#include "translated.h"
 
 namespace services {
 
@@ -49,7 +50,7 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text
     const auto now = std::chrono::steady_clock::now();
     if (now - windowStart >= std::chrono::seconds(1)) {
         if (leftOut > 0)
-            WriteToStandardError(ReportLine(std::to_string(leftOut) + " more messages from Qt left out"),
+            WriteToStandardError(ReportLine(Translated("BeforeQt", "%1 more messages from Qt left out").With({std::to_string(leftOut)})),
                                  std::chrono::milliseconds(0));
         windowStart = now;
         inWindow = leftOut = 0;
@@ -120,9 +121,9 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
 void WatchWhilePlaying(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (text.startsWith("QThread::start: "))
-        EndAtOnce("cannot start: " + text.toStdString());
+        EndAtOnce(Translated("BeforeQt", "cannot start: %1").With({text.toStdString()}));
     if (text.startsWith("The X11 connection broke") || text.startsWith("The Wayland connection"))
-        EndAtOnce("lost the connection to the display");
+        EndAtOnce(Translated("BeforeQt", "lost the connection to the display"));
     Pass(type, context, text);
 }
 

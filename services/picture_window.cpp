@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QWindow>
 
-
+#include "translated.h"
 
 namespace services {
 
@@ -34,7 +34,8 @@ PictureWindow::PictureWindow(const WindowDefinition& definition)
 {
     m_widget.setWindowTitle(QString::fromStdString(definition.caption));
     // A screen reader would find a nameless, undescribed filler otherwise.
-    m_widget.setAccessibleName(m_widget.windowTitle() + " animation");
+    m_widget.setAccessibleName(QString::fromStdString(
+        Translated("PictureWindow", "%1 animation").With({definition.caption})));
     m_widget.setAccessibleDescription(QString::fromStdString(definition.description()));
     m_widget.setGeometry(QRect(QPoint(PixelsFromTwips(definition.clientLeft), PixelsFromTwips(definition.clientTop)),
                                QSize(PixelsFromTwips(definition.clientWidth), PixelsFromTwips(definition.clientHeight))));

@@ -207,6 +207,9 @@ private slots:
     void aNameWithAFolderIsReportedAsGiven()
     {
         QCOMPARE(ReasonFor("./Pic1001.bmp"), QString(R"(cannot open picture "./Pic1001.bmp": no such file)"));
+        // The name goes into the sentence as it is, never read as one of
+        // the sentence's own places.
+        QCOMPARE(ReasonFor("./%2%1.bmp"), QString(R"(cannot open picture "./%2%1.bmp": no such file)"));
     }
 
     // The headers are read first, and only what the picture they declare

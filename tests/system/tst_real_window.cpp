@@ -378,13 +378,28 @@ private slots:
                                  + report.arg(QDir(folderName.contains('\n') ? parent.path() : folder.path()).canonicalPath())});
     }
 
-    // No screen can show a dialog there: the line is the whole report.
+    // No screen can show a dialog there: the line is the whole report, in
+    // the user's language, and in the same shape in every language.
+    void withoutAScreenTheLineIsTheReport_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("C") << "C" << R"(tivrane: cannot open picture "Pic1001.bmp" in %1: no such file)";
+        QTest::newRow("de_DE.UTF-8") << "de_DE.UTF-8"
+                                     << R"(tivrane: Bild "Pic1001.bmp" in %1 kann nicht geöffnet werden: Datei nicht gefunden)";
+    }
+
     void withoutAScreenTheLineIsTheReport()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, report);
         QTemporaryDir folder;
         QProcess tivrane;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        for (const char* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+            environment.remove(overriding);
+        environment.insert("LANG", language);
         tivrane.setProcessEnvironment(environment);
         tivrane.setWorkingDirectory(folder.path());
 
@@ -392,8 +407,8 @@ private slots:
 
         QVERIFY(tivrane.waitForFinished(kWaitMs));
         QCOMPARE(tivrane.exitCode(), 1);
-        QVERIFY(QString::fromLocal8Bit(tivrane.readAllStandardError())
-                    .contains(Report(folder, "Pic1001.bmp", "no such file") + "\n"));
+        QVERIFY(QString::fromUtf8(tivrane.readAllStandardError())
+                    .contains(report.arg(QDir(folder.path()).canonicalPath()) + "\n"));
     }
 
     // Where what Qt needs is out of reach, one line says what, and the
