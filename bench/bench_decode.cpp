@@ -135,10 +135,13 @@ std::vector<Costly> CostliestFrames()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    // bench_decode KIND: the storage kinds whose name holds KIND alone, as
+    // "64-bit" or "16-bit", for a quick look at one.
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;
     timing::ReadFloor readFloor;
     std::printf("%-22s %10s %10s %10s %8s %8s\n", "frame", "floor ms", "ours ms", "Qt ms", "ours/fl", "Qt/ours");
-    for (const auto& kind : frame_sets::kKinds) {
+    for (const auto& kind : only.isEmpty() ? std::span(frame_sets::kKinds) : std::span(frame_sets::kKinds).first(0)) {
         const QString subfolder = folder.filePath(kind.name.section(' ', 0, 0) + kind.name.section(' ', 2));
         if (!frame_sets::Write(kind, subfolder, 1))
             return 1;
@@ -159,6 +162,8 @@ int main(int argc, char* argv[])
                 "SDL ms", "best other");
     for (const QSize size : {QSize(130, 130), QSize(1920, 1080)}) {
         for (std::size_t index = 0; index < std::size(frame_sets::kStorageKinds); ++index) {
+            if (!QString(frame_sets::kStorageKinds[index]).contains(only))
+                continue;
             const frame_sets::Stored kind = frame_sets::StorageFrame(index, size.width(), size.height(), 1);
             const QString ours = folder.filePath("ours.bmp"), theirs = folder.filePath("theirs");
             QFile oursFile(ours), theirsFile(theirs);
@@ -189,6 +194,8 @@ int main(int argc, char* argv[])
         }
     }
 
+    if (!only.isEmpty())
+        return 0;
     std::printf("\n%-26s %14s\n", "costliest frames", "slowest ms");
     for (const Costly& costly : CostliestFrames()) {
         const QString path = folder.filePath("costly.bmp");

@@ -461,6 +461,62 @@ Pixel* Row(QImage& image, const Header& header, std::int64_t storedRow)
     return reinterpret_cast<Pixel*>(image.scanLine(PictureRow(header, storedRow)));
 }
 
+void Read(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
+{
+    iovec buffer{out, size};
+    if (size > 0)
+        source.read(offset, std::span(&buffer, 1));
+}
+
+// Uncompressed rows that are decoded rather than read straight into the
+// picture: read a strip at a time into one buffer, small enough to stay in
+// the processor's cache while its rows are decoded, rather than all of
+// them into memory of their own first and then read over again from there.
+class StoredRows {
+public:
+    StoredRows(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize)
+        : m_source(source)
+        , m_header(header)
+        , m_lead(lead)
+        , m_leadSize(leadSize)
+    {
+    }
+
+    // Calls decodeRow(rowBytes, storedRow) for each stored row in turn. The
+    // last row's padding may be missing, never its pixels.
+    template <typename DecodeRow>
+    void forEach(DecodeRow decodeRow) const
+    {
+        const std::size_t stride = Stride(m_header);
+        const std::int64_t height = m_header.height;
+        if (m_header.pixelOffset + m_header.pixelBytes <= m_leadSize) {
+            for (std::int64_t row = 0; row < height; ++row)
+                decodeRow(m_lead + m_header.pixelOffset + static_cast<std::size_t>(row) * stride, row);
+            return;
+        }
+        const auto rowsPerStrip = static_cast<std::int64_t>(std::max<std::size_t>(1, kStripBytes / stride));
+        const auto stripBytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(rowsPerStrip) * stride, m_header.pixelBytes));
+        const auto strip = std::make_unique_for_overwrite<std::uint8_t[]>(stripBytes);
+        for (std::int64_t first = 0; first < height; first += rowsPerStrip) {
+            const std::uint64_t from = static_cast<std::uint64_t>(first) * stride;
+            Read(m_source, m_header.pixelOffset + from, strip.get(),
+                 static_cast<std::size_t>(std::min<std::uint64_t>(stripBytes, m_header.pixelBytes - from)));
+            const std::int64_t end = std::min(height, first + rowsPerStrip);
+            for (std::int64_t row = first; row < end; ++row)
+                decodeRow(strip.get() + static_cast<std::size_t>(row - first) * stride, row);
+        }
+    }
+
+private:
+    static constexpr std::size_t kStripBytes = 256 * 1024;
+
+    Source& m_source;
+    const Header& m_header;
+    const std::uint8_t* m_lead;
+    std::size_t m_leadSize;
+};
+
 // One colour channel of a masked pixel, scaled to 8 bits: v * 255 / max,
 // rounded.
 class Channel {
@@ -504,30 +560,26 @@ private:
 // 2- and 4-bit indices, unpacked to one byte each: a byte at a time, its
 // indices from the high bits down, the last byte of a row perhaps in part.
 template <unsigned Bits>
-void UnpackIndices(const std::uint8_t* pixels, const Header& header, QImage& image)
+void UnpackIndices(const StoredRows& rows, const Header& header, QImage& image)
 {
     constexpr unsigned kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
-    const std::size_t stride = Stride(header);
     const auto width = static_cast<std::size_t>(header.width);
     const std::size_t wholeBytes = width / kPerByte;
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
         std::uint8_t* out = Row<std::uint8_t>(image, header, row);
         for (std::size_t i = 0; i < wholeBytes; ++i, out += kPerByte)
             for (unsigned k = 0; k < kPerByte; ++k)
                 out[k] = static_cast<std::uint8_t>(source[i] >> (8 - Bits * (k + 1)) & kMask);
         for (unsigned k = 0; k < width % kPerByte; ++k)
             out[k] = static_cast<std::uint8_t>(source[wholeBytes] >> (8 - Bits * (k + 1)) & kMask);
-    }
+    });
 }
 
-void Decode24(const std::uint8_t* pixels, const Header& header, QImage& image)
+void Decode24(const StoredRows& rows, const Header& header, QImage& image)
 {
-    const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
         std::uint32_t* out = Row(image, header, row);
         // Four bytes at a time, the fourth the next pixel's, except at the
         // row's end, which may be the file's end.
@@ -538,17 +590,16 @@ void Decode24(const std::uint8_t* pixels, const Header& header, QImage& image)
             out[x] = kOpaque | (pixel & 0x00ffffffu);
         }
         out[x] = FromBgr(source);
-    }
+    });
 }
 
 // 16-bit pixels without masks of their own are 5-5-5; 32-bit ones
 // without masks are read straight into the picture.
 constexpr std::array<std::uint32_t, 4> kDefault16BitMasks{0x7c00, 0x03e0, 0x001f, 0};
 
-void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
+void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
 {
     const auto masks = header.masked() ? header.masks : kDefault16BitMasks;
-    const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
@@ -566,27 +617,25 @@ void DecodeMasked(const std::uint8_t* pixels, const Header& header, Alpha form, 
             for (std::uint32_t value = 0; value < kValues; ++value)
                 table[value] = colour(value);
         }
-        for (std::int64_t row = 0; row < header.height; ++row) {
-            const std::uint8_t* source = pixels + row * stride;
+        rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
             std::uint32_t* out = Row(image, header, row);
             for (int x = 0; x < width; ++x, source += 2) {
                 const std::uint32_t pixel = std::uint32_t(source[0] | source[1] << 8);
                 out[x] = table.empty() ? colour(pixel) : table[pixel];
             }
-        }
+        });
         return;
     }
     // 32-bit pixels with masks of their own: those in Qt's own order were
     // read straight into the picture.
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 4) {
             std::uint32_t pixel;
             std::memcpy(&pixel, source, sizeof pixel);
             out[x] = colour(pixel);
         }
-    }
+    });
 }
 
 // 64-bit pixels hold linear light in s2.13 fixed point, where kOne is 1.0;
@@ -606,7 +655,7 @@ std::vector<std::uint8_t> SrgbTable()
 
 // Each 16-bit channel value, as the file stores it, to its 8-bit colour
 // (sRGB-encoded) or alpha: clamping and encoding folded into a table, so
-// that a pixel is four lookups.
+// that a pixel is four lookups and a few shifts.
 struct Deep {
     std::vector<std::uint8_t> colour, alpha;
 };
@@ -623,23 +672,25 @@ Deep DeepTables()
     return tables;
 }
 
-void Decode64(const std::uint8_t* pixels, const Header& header, Alpha form, QImage& image)
+void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
 {
     static const Deep deep = DeepTables();
     const std::uint8_t* const colour = deep.colour.data();
     const std::uint8_t* const alpha = deep.alpha.data();
-    const auto at = [](const std::uint8_t* p) { return static_cast<std::size_t>(p[0] | p[1] << 8); };
-    const std::size_t stride = Stride(header);
     const int width = static_cast<int>(header.width);
-    for (std::int64_t row = 0; row < header.height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
-            // Stored blue, green, red, alpha.
-            out[x] = WithAlpha(form, colour[at(source + 4)], colour[at(source + 2)], colour[at(source)],
-                               alpha[at(source + 6)]);
+            // Blue, green, red and alpha, from the low bits up.
+            std::uint64_t stored;
+            std::memcpy(&stored, source, sizeof stored);
+            const std::uint32_t opacity = alpha[stored >> 48];
+            const std::uint32_t straight = opacity << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
+                | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
+            // An opaque pixel is its own premultiplied form.
+            out[x] = form == Alpha::Straight || opacity == 0xff ? straight : Premultiplied(straight);
         }
-    }
+    });
 }
 
 // The pixels run-length data skips, by their place in the data's order:
@@ -914,36 +965,27 @@ QImage PictureForStoredRows(const Header& header)
     return image;
 }
 
-void Read(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
+// The pixel phase of uncompressed rows that are decoded, not read
+// straight into the picture.
+QImage DecodeRows(const StoredRows& rows, const Header& header, Alpha form)
 {
-    iovec buffer{out, size};
-    if (size > 0)
-        source.read(offset, std::span(&buffer, 1));
-}
-
-// The pixel phase, from the bytes that header places, for every kind
-// but the embedded streams and the rows read straight into the picture.
-QImage DecodePixels(const Header& header, const std::uint8_t* pixels, std::size_t size, Alpha form)
-{
-    if (header.runLength())
-        return DecodeRunLengthPicture(pixels, size, header, form);
     if (header.indexed()) {
         // 2- or 4-bit indices: 1- and 8-bit rows are read straight.
         QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
         image.setColorTable(ColourTable(header, header.bitCount));
         if (header.bitCount == 4)
-            UnpackIndices<4>(pixels, header, image);
+            UnpackIndices<4>(rows, header, image);
         else
-            UnpackIndices<2>(pixels, header, image);
+            UnpackIndices<2>(rows, header, image);
         return image;
     }
     QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? AlphaFormat(form) : QImage::Format_RGB32);
     if (header.bitCount == 24)
-        Decode24(pixels, header, image);
+        Decode24(rows, header, image);
     else if (header.bitCount == 64)
-        Decode64(pixels, header, form, image);
+        Decode64(rows, header, form, image);
     else
-        DecodeMasked(pixels, header, form, image);
+        DecodeMasked(rows, header, form, image);
     return image;
 }
 
@@ -1003,7 +1045,10 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         }
         return picture;
     }
-    // Every byte of it read over, so not zeroed first.
+    if (!header.runLength())
+        return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
+    // Runs cross rows: the data is read whole, every byte of it read over,
+    // so not zeroed first.
     const auto size = static_cast<std::size_t>(header.pixelBytes);
     const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
@@ -1011,7 +1056,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         std::copy_n(lead + header.pixelOffset, size, pixels.get());
     else
         Read(source, header.pixelOffset, pixels.get(), size);
-    return DecodePixels(header, pixels.get(), size, form);
+    return DecodeRunLengthPicture(pixels.get(), size, header, form);
 }
 
 } // namespace
