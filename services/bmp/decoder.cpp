@@ -19,6 +19,10 @@
 #include "embedded.h"
 #include "premultiply.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace bmp {
 
 namespace {
@@ -754,7 +758,7 @@ private:
 // Run-length data in BI_RLE8, BI_RLE4 or OS/2 RLE24 form, in one pass, as
 // palette indices (Pixel = std::uint8_t) or as colours (std::uint32_t).
 // Runs past the right edge are clipped; pixels the data never reaches
-// keep 0 and are recorded as skipped.
+// are left as they are and recorded as skipped, for the caller to fill.
 struct RunLengthResult {
     explicit RunLengthResult(std::uint64_t area)
         : skipped(area)
@@ -765,12 +769,20 @@ struct RunLengthResult {
 };
 
 // A run of count pixels of one value, at most 255 and most often a few:
-// eight bytes of the value's pattern at a time, then what is left. A
-// string instruction or a call to memset, as the compiler makes of a fill
-// of unknown length, costs more than such a run.
+// sixteen bytes of the value's pattern at a time where the processor has
+// SSE2, else eight, then what is left. A string instruction or a call to
+// memset, as the compiler makes of a fill of unknown length, costs more
+// than such a run.
 template <typename Pixel>
 void FillRun(Pixel* out, std::int64_t count, Pixel value)
 {
+#ifdef __SSE2__
+    constexpr std::int64_t kPerBlock = 16 / sizeof(Pixel);
+    const __m128i block = sizeof(Pixel) == 1 ? _mm_set1_epi8(static_cast<char>(value))
+                                             : _mm_set1_epi32(static_cast<int>(value));
+    for (; count >= kPerBlock; count -= kPerBlock, out += kPerBlock)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
+#endif
     constexpr std::int64_t kPerWord = 8 / sizeof(Pixel);
     const std::uint64_t pattern = sizeof(Pixel) == 1 ? 0x0101010101010101ull * value
                                                      : (std::uint64_t(value) << 32 | value);
@@ -785,7 +797,6 @@ void FillRun(Pixel* out, std::int64_t count, Pixel value)
 template <Compression kForm, typename Pixel>
 RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image)
 {
-    image.fill(0);
     const std::int64_t width = header.width;
     RunLengthResult result(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(header.height));
     std::size_t pos = 0;
@@ -914,9 +925,12 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
 {
     if (header.compression == Compression::Os2Rle24) {
         QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
-        // Skipped pixels are 0, see-through; opaque pixels are plain RGB32
-        // already.
-        if (!DecodeRunLength<Compression::Os2Rle24, std::uint32_t>(pixels, size, header, image).skipped.any())
+        // Skipped pixels are made 0, see-through; opaque pixels are plain
+        // RGB32 already.
+        const RunLengthResult result = DecodeRunLength<Compression::Os2Rle24, std::uint32_t>(pixels, size, header, image);
+        if (result.skipped.any())
+            FillSkippedPixels<std::uint32_t>(result.skipped, header, image, 0);
+        else
             image.reinterpretAsFormat(QImage::Format_RGB32);
         return image;
     }
@@ -932,6 +946,9 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
         if (spare == result.indexUsed.end()) {
             // Palette colours are opaque, so premultiplied as they stand.
+            // Skipped indices are given a value first, so that none is
+            // read before it is set.
+            FillSkippedPixels<std::uint8_t>(result.skipped, header, image, 0);
             QImage argb = NewPicture(header.width, header.height, AlphaFormat(form));
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* indices = image.constScanLine(y);
