@@ -326,14 +326,17 @@ private slots:
         QCOMPARE(ShownOnWhite(decoded).pixel(0, 0), expected);
     }
 
-    // Every 16-bit value, in a picture large enough to be decoded through
-    // a table of them, scaled as round(v * 255 / max) per channel.
+    // Every 16-bit value, in a picture large enough to be decoded the fast
+    // way (5-5-5 and 5-6-5 eight pixels at a time, other masks through a
+    // table of every value), and of a width that leaves some pixels of each
+    // row over: scaled as round(v * 255 / max) per channel.
     void scalesEverySixteenBitValue_data()
     {
         QTest::addColumn<int>("compression");
         QTest::addColumn<QList<quint32>>("masks");
         QTest::newRow("5-5-5, the default") << 0 << QList<quint32>{0x7c00, 0x03e0, 0x001f, 0};
         QTest::newRow("5-6-5") << 3 << QList<quint32>{0xf800, 0x07e0, 0x001f, 0};
+        QTest::newRow("4-4-4") << 3 << QList<quint32>{0x0f00, 0x00f0, 0x000f, 0};
     }
 
     void scalesEverySixteenBitValue()
@@ -342,7 +345,7 @@ private slots:
         QFETCH(QList<quint32>, masks);
         BmpLayout layout = bmp_writer::Layout(40, 16, static_cast<std::uint32_t>(compression), true);
         std::copy(masks.begin(), masks.end(), layout.masks.begin());
-        constexpr int kWidth16 = 256, kHeight16 = 257;
+        constexpr int kWidth16 = 251, kHeight16 = 262;
         std::vector<std::uint64_t> values;
         for (int i = 0; i < kWidth16 * kHeight16; ++i)
             values.push_back(static_cast<std::uint64_t>(i & 0xffff));
