@@ -135,13 +135,15 @@ std::vector<Costly> CostliestFrames()
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    // bench_decode KIND: the storage kinds whose name holds KIND alone, as
-    // "64-bit" or "16-bit", for a quick look at one.
+    // bench_decode KIND: the frame kinds and storage kinds whose name holds
+    // KIND alone, as "64-bit" or "short runs", for a quick look at one.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QTemporaryDir folder;
     timing::ReadFloor readFloor;
     std::printf("%-22s %10s %10s %10s %8s %8s\n", "frame", "floor ms", "ours ms", "Qt ms", "ours/fl", "Qt/ours");
-    for (const auto& kind : only.isEmpty() ? std::span(frame_sets::kKinds) : std::span(frame_sets::kKinds).first(0)) {
+    for (const auto& kind : frame_sets::kKinds) {
+        if (!kind.name.contains(only))
+            continue;
         const QString subfolder = folder.filePath(kind.name.section(' ', 0, 0) + kind.name.section(' ', 2));
         if (!frame_sets::Write(kind, subfolder, 1))
             return 1;

@@ -19,17 +19,22 @@
 // detail of a real frame: gradients and shapes, no flat fills.
 namespace frame_sets {
 
+// How a kind's frames are stored: as Qt writes a 24-bit BMP, or in RLE8
+// of flat bands (a cartoon) or of short runs (a dithered photograph).
+enum class Coding { Plain, FlatBands, ShortRuns };
+
 struct Kind {
     QString name;
     int width;
     int height;
-    bool runLength;
+    Coding coding;
 };
 
 inline const Kind kKinds[] = {
-    {"130x130 24-bit", 130, 130, false},
-    {"1920x1080 24-bit", 1920, 1080, false},
-    {"1920x1080 8-bit RLE", 1920, 1080, true},
+    {"130x130 24-bit", 130, 130, Coding::Plain},
+    {"1920x1080 24-bit", 1920, 1080, Coding::Plain},
+    {"1920x1080 8-bit RLE", 1920, 1080, Coding::FlatBands},
+    {"1920x1080 RLE short runs", 1920, 1080, Coding::ShortRuns},
 };
 
 inline QImage Art(int width, int height, int frame)
@@ -58,6 +63,55 @@ inline QByteArray RunLengthFrame(int width, int height, int frame)
             data.append(static_cast<char>(std::min(run, 255)));
             data.append(static_cast<char>(((row / 16 + x / 64 + frame) % 16) * 16));
             x += std::min(run, 255);
+        }
+        data.append('\0');
+        data.append('\0');
+    }
+    data.append('\0');
+    data.append('\1');
+    return bmp_writer::File(layout, width, height, data);
+}
+
+// A dithered photograph quantised to 16 grey levels, as an RLE8 encoder
+// stores it: runs of a pixel or a few, and literal stretches between them.
+inline QByteArray ShortRunFrame(int width, int height, int frame)
+{
+    BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+    for (int i = 0; i < 256; ++i)
+        layout.palette.push_back(qRgb(i, i, i));
+    const QImage art = Art(width, height, frame);
+    constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    QByteArray data;
+    std::vector<char> indices(static_cast<std::size_t>(width));
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            const int level = std::min(15, (qGray(art.pixel(x, y)) + kBayer[y % 4][x % 4]) / 16);
+            indices[static_cast<std::size_t>(x)] = static_cast<char>(level * 17);
+        }
+        const auto runAt = [&](int x) {
+            int run = 1;
+            while (x + run < width && run < 255 && indices[std::size_t(x + run)] == indices[std::size_t(x)])
+                ++run;
+            return run;
+        };
+        for (int x = 0; x < width;) {
+            int literal = 0;
+            while (x + literal < width && literal < 255 && runAt(x + literal) == 1)
+                ++literal;
+            if (literal >= 3) {
+                data.append('\0');
+                data.append(static_cast<char>(literal));
+                data.append(&indices[std::size_t(x)], literal);
+                if (literal % 2 != 0)
+                    data.append('\0');
+                x += literal;
+                continue;
+            }
+            const int run = runAt(x);
+            data.append(static_cast<char>(run));
+            data.append(indices[std::size_t(x)]);
+            x += run;
         }
         data.append('\0');
         data.append('\0');
@@ -188,9 +242,11 @@ inline bool Write(const Kind& kind, const QString& folder, int count)
     QDir().mkpath(folder);
     for (int frame = 1; frame <= count; ++frame) {
         const QString path = folder + QString("/Pic%1.bmp").arg(1000 + frame);
-        if (kind.runLength) {
+        if (kind.coding != Coding::Plain) {
             QFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(RunLengthFrame(kind.width, kind.height, frame)) < 0)
+            const QByteArray bytes = kind.coding == Coding::FlatBands ? RunLengthFrame(kind.width, kind.height, frame)
+                                                                       : ShortRunFrame(kind.width, kind.height, frame);
+            if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
                 return false;
         } else if (!Art(kind.width, kind.height, frame).save(path, "BMP")) {
             return false;

@@ -3,7 +3,7 @@
 
 // Writes the 40 frames of one benchmark frame kind into a folder and
 // prints the kind's name.
-// Usage: make_bench_frames KIND FOLDER, KIND 0, 1 or 2 as bench_decode
+// Usage: make_bench_frames KIND FOLDER, KIND 0 to 3 as bench_decode
 //        lists them;
 //        make_bench_frames storage INDEX WIDTH HEIGHT FOLDER QT_FOLDER, for
 //        storage kind INDEX (0 to one less than make_bench_frames storage
@@ -51,8 +51,8 @@ int main(int argc, char* argv[])
         std::printf("%s %dx%d\n", frame_sets::kStorageKinds[index], width, height);
         return 0;
     }
-    if (argc != 3 || std::atoi(argv[1]) < 0 || std::atoi(argv[1]) > 2) {
-        std::fprintf(stderr, "usage: make_bench_frames 0|1|2 FOLDER\n"
+    if (argc != 3 || std::atoi(argv[1]) < 0 || std::atoi(argv[1]) >= static_cast<int>(std::size(frame_sets::kKinds))) {
+        std::fprintf(stderr, "usage: make_bench_frames 0-3 FOLDER\n"
                              "       make_bench_frames storage [INDEX WIDTH HEIGHT FOLDER QT_FOLDER]\n");
         return 2;
     }

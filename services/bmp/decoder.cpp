@@ -874,9 +874,24 @@ void FillRun(Pixel* out, std::int64_t count, Pixel value)
         *out++ = value;
 }
 
+// Sixteen bytes at once, where at least that many are there to read and
+// room to write: a short run or literal is one store, and the bytes past
+// it are the next command's to write, or skipped ones, filled afterwards.
+constexpr std::int64_t kBlockBytes = 16;
+
+void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count, bool roomForABlock)
+{
+    if (roomForABlock && count <= kBlockBytes)
+        std::memcpy(out, in, kBlockBytes);
+    else
+        std::memcpy(out, in, count);
+}
+
 // The form is a template argument, so that each gets a loop of its own
-// with no test of it on every command.
-template <Compression kForm, typename Pixel>
+// with no test of it on every command. Which palette indices the data
+// uses is worth its cost only where some pixels are skipped, so it is
+// recorded where kMarkUsed asks, in a second pass.
+template <Compression kForm, typename Pixel, bool kMarkUsed = false>
 RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const Header& header, QImage& image)
 {
     const std::int64_t width = header.width;
@@ -892,7 +907,8 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     };
     // Palette indices, of RLE8 and RLE4 only: OS/2 RLE24 gives colours.
     const auto colour = [&](unsigned index) -> Pixel {
-        result.indexUsed[index] = true;
+        if constexpr (kMarkUsed)
+            result.indexUsed[index] = true;
         return static_cast<Pixel>(index);
     };
     const auto put = [&](Pixel value) {
@@ -901,8 +917,13 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
         ++x;
     };
     const auto run = [&](unsigned count, Pixel value) {
-        if (x < width)
+        if (sizeof(Pixel) == 1 && count <= kBlockBytes && x + kBlockBytes <= width) {
+            const std::uint64_t pattern = 0x0101010101010101ull * value;
+            std::memcpy(out + x, &pattern, sizeof pattern);
+            std::memcpy(out + x + 8, &pattern, sizeof pattern);
+        } else if (x < width) {
             FillRun(out + x, std::min<std::int64_t>(count, width - x), value);
+        }
         x += count;
     };
     const auto moveTo = [&](std::int64_t newRow, std::int64_t newX) {
@@ -952,6 +973,13 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
             : kForm == Compression::Rle4                    ? (value + 1) / 2
                                                                          : 3 * std::size_t(value);
         const std::size_t there = std::min(bytes, end - pos);
+        if (kForm == Compression::Rle8 && !kMarkUsed && x + value <= width && there == bytes) {
+            CopyShort(reinterpret_cast<std::uint8_t*>(out + x), data + pos, value,
+                      x + kBlockBytes <= width && pos + kBlockBytes <= end);
+            x += value;
+            pos += std::min(bytes + (bytes & 1), end - pos);
+            continue;
+        }
         for (unsigned i = 0; i < value; ++i) {
             if (kForm == Compression::Rle8) {
                 if (i >= there)
@@ -1019,10 +1047,12 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
     QImage image = NewPicture(header.width, header.height, QImage::Format_Indexed8);
     // All 256 entries, so that any index can be the spare one.
     QList<QRgb> colours = ColourTable(header, 8);
-    const RunLengthResult result = header.compression == Compression::Rle8
-        ? DecodeRunLength<Compression::Rle8, std::uint8_t>(pixels, size, header, image)
-        : DecodeRunLength<Compression::Rle4, std::uint8_t>(pixels, size, header, image);
+    const bool rle8 = header.compression == Compression::Rle8;
+    RunLengthResult result = rle8 ? DecodeRunLength<Compression::Rle8, std::uint8_t>(pixels, size, header, image)
+                                  : DecodeRunLength<Compression::Rle4, std::uint8_t>(pixels, size, header, image);
     if (result.skipped.any()) {
+        result = rle8 ? DecodeRunLength<Compression::Rle8, std::uint8_t, true>(pixels, size, header, image)
+                      : DecodeRunLength<Compression::Rle4, std::uint8_t, true>(pixels, size, header, image);
         // Skipped pixels take an index the data never uses, made
         // see-through; with all 256 in use, they need 32-bit pixels.
         const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
