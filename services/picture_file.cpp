@@ -147,7 +147,7 @@ Picture OpenPicture(const std::string& fileName)
     std::string reason;
     try {
         File file(fileName);
-        return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours()));
+        return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours(), bmp::RowOrder::AsStored));
     } catch (const std::bad_alloc&) {
         reason = Translated("PictureFile", "out of memory");
     } catch (const std::runtime_error& error) {

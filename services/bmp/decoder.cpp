@@ -1149,17 +1149,30 @@ QByteArray ReadProfile(Source& source, const Header& header)
     return profile;
 }
 
+// A picture's mark of rows held bottom row first.
+constexpr char kRowOrderKey[] = "Rows";
+constexpr char kBottomUp[] = "bottom-up";
+
 // The picture of a file that stores its own pixels.
-QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form)
+QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form,
+                    RowOrder order)
 {
     if (RowsReadStraight(header)) {
         QImage picture = PictureForStoredRows(header);
         const std::size_t stride = Stride(header);
-        std::vector<iovec> rows(static_cast<std::size_t>(header.height));
-        for (std::size_t row = 0; row < rows.size(); ++row)
-            rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
-                         std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
-        source.read(header.pixelOffset, rows);
+        // Rows in the file's order, and padded as QImage pads them, are one
+        // read: the kernel copies a buffer for each row dearly.
+        if ((header.topDown || order == RowOrder::AsStored) && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
+            Read(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
+            if (!header.topDown)
+                picture.setText(kRowOrderKey, kBottomUp);
+        } else {
+            std::vector<iovec> rows(static_cast<std::size_t>(header.height));
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
+                             std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
+            source.read(header.pixelOffset, rows);
+        }
         // An unused fourth byte made opaque; straight alpha premultiplied, as
         // every other picture's is (other formats stand as they are).
         if (Own32Layout(header) == Own32::Xrgb) {
@@ -1190,7 +1203,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
 
 } // namespace
 
-QImage Decode(Source& source, const Target& target)
+QImage Decode(Source& source, const Target& target, RowOrder order)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
@@ -1210,16 +1223,21 @@ QImage Decode(Source& source, const Target& target)
     }
     // A frame in sRGB shown in sRGB pays nothing for colours.
     const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
-    QImage picture = DecodeStored(source, header, lead, leadSize, form);
+    QImage picture = DecodeStored(source, header, lead, leadSize, form, order);
     if (form == Alpha::Straight)
         ConvertColours(picture, colours, target);
     return picture;
 }
 
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target)
+bool UpsideDown(const QImage& picture)
+{
+    return picture.text(kRowOrderKey) == QLatin1String(kBottomUp);
+}
+
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order)
 {
     MemorySource source(data, size);
-    return Decode(source, target);
+    return Decode(source, target, order);
 }
 
 } // namespace bmp

@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "services/bmp/decoder.h"
 #include "services/bmp/header.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
@@ -100,7 +101,7 @@ private slots:
         QTest::addColumn<QImage::Format>("format");
         QTest::addColumn<bool>("topDown");
         QTest::newRow("small") << QSize(3, 2) << QImage::Format_RGB32 << false;
-        QTest::newRow("large 24-bit, more rows than one read takes") << QSize(300, 1100) << QImage::Format_BGR888 << false;
+        QTest::newRow("large 24-bit, bottom-up") << QSize(300, 1100) << QImage::Format_BGR888 << false;
         QTest::newRow("large 24-bit, top-down") << QSize(700, 500) << QImage::Format_BGR888 << true;
         QTest::newRow("large 8-bit, last row without padding") << QSize(701, 500) << QImage::Format_Indexed8 << false;
     }
@@ -139,7 +140,12 @@ private slots:
         const services::Picture picture = services::OpenPicture("Pic1001.bmp");
 
         QCOMPARE(picture->format(), format);
-        QCOMPARE(picture->convertToFormat(QImage::Format_RGB32), expected);
+        // Rows read straight come in the file's own order, for the window
+        // to turn.
+        const bool readStraight = format != QImage::Format_RGB32;
+        QCOMPARE(bmp::UpsideDown(*picture), readStraight && !topDown);
+        const QImage upright = bmp::UpsideDown(*picture) ? picture->mirrored(false, true) : *picture;
+        QCOMPARE(upright.convertToFormat(QImage::Format_RGB32), expected);
     }
 
     // Every row must answer at once: a FIFO or device that blocked the open

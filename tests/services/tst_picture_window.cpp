@@ -159,6 +159,48 @@ private slots:
         QCOMPARE(OnScreen(window.widget()).pixelColor(0, 0), QColor(240, 103, 103));
     }
 
+    // Rows read straight in the file's order, bottom row first, reach the
+    // screen right way up, as the same picture decoded top-down does.
+    void showsAPictureHeldBottomRowFirstRightWayUp_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::newRow("24-bit") << 24;
+        QTest::newRow("8-bit") << 8;
+    }
+
+    void showsAPictureHeldBottomRowFirstRightWayUp()
+    {
+        QFETCH(int, bits);
+        BmpLayout layout = bmp_writer::Layout(40, static_cast<std::uint16_t>(bits));
+        for (int i = 0; bits == 8 && i < 256; ++i)
+            layout.palette.push_back(qRgb(i, 255 - i, i / 2));
+        constexpr int kSide = 300; // large enough for its rows to be read straight
+        std::vector<std::uint64_t> values;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                values.push_back(bits == 8 ? std::uint64_t((x + 3 * y) & 0xff) : std::uint64_t(x << 16 | y << 8 | 7));
+        const QByteArray file = bmp_writer::File(layout, kSide, kSide, bmp_writer::Rows(layout, kSide, kSide, values));
+        const auto decoded = [&](bmp::RowOrder order) {
+            return std::make_shared<const QImage>(bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                                              static_cast<std::size_t>(file.size()), {}, order));
+        };
+        const Picture asStored = decoded(bmp::RowOrder::AsStored), topDown = decoded(bmp::RowOrder::TopDown);
+        QVERIFY(bmp::UpsideDown(*asStored));
+        QVERIFY(!bmp::UpsideDown(*topDown));
+        PictureWindow window(MainWindowCounting());
+        OpenAsStartUpDoes(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
+
+        window.SetPicture(topDown);
+        window.Refresh();
+        const QImage expected = OnScreen(window.widget());
+        window.SetPicture(asStored);
+        window.Refresh();
+
+        QCOMPARE(OnScreen(window.widget()), expected);
+        QCOMPARE(expected.pixel(5, 9), topDown->pixel(5, 9) | 0xff000000);
+    }
+
     void refreshPaintsAtOnceAndANewPictureReplacesTheOld()
     {
         PictureWindow window(MainWindowCounting());

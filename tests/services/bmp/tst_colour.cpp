@@ -142,9 +142,16 @@ private slots:
         QFETCH(profiles::Precision, precision);
         const bool large = kind == "large 24-bit";
         const QImage pixels = Pixels(large ? 300 : kSide, large ? 300 : kSide, kind.contains("alpha"));
-        const QImage decoded = Decode(FileOf(large ? "24-bit" : kind, pixels, profile, intent));
-        if (large)
+        const QByteArray file = FileOf(large ? "24-bit" : kind, pixels, profile, intent);
+        const QImage decoded = Decode(file);
+        if (large) {
             QCOMPARE(decoded.format(), QImage::Format_BGR888);
+            // Its rows taken as stored, bottom row first, are converted alike.
+            const QImage asStored = bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                                static_cast<std::size_t>(file.size()), {}, bmp::RowOrder::AsStored);
+            QVERIFY(bmp::UpsideDown(asStored));
+            QCOMPARE(LargestDifference(asStored.mirrored(false, true), decoded), 0);
+        }
 
         // Within a level of Little CMS at its full precision.
         QVERIFY(LargestDifference(decoded, profiles::Converted(pixels, profile, lcmsIntent, {}, precision)) <= 1);
