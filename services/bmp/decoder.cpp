@@ -883,8 +883,8 @@ void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count, boo
 {
     if (roomForABlock && count <= kBlockBytes)
         std::memcpy(out, in, kBlockBytes);
-    else
-        std::memcpy(out, in, count);
+    else // a call: the compiler makes a string instruction of a memcpy of unknown length, slow to start
+        std::memmove(out, in, count);
 }
 
 // The form is a template argument, so that each gets a loop of its own
