@@ -174,7 +174,8 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(void* source, void* target, Inten
         for (int step = 0; step <= MatrixShaper::kRootSteps; ++step) {
             const float root = static_cast<float>(step) / MatrixShaper::kRootSteps;
             const float encoded = cmsEvalToneCurveFloat(back, root * root);
-            table[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(std::lround(std::clamp(encoded, 0.0f, 1.0f) * 255));
+            const float level = encoded > 0 ? std::min(encoded, 1.0f) : 0.0f; // no number at all is none
+            table[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(std::lround(level * 255));
         }
         cmsFreeToneCurve(back);
     }
@@ -224,8 +225,11 @@ void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::
         }
     }
 #endif
+    // As the vector path's max and min do, light past any number (a broken
+    // curve's, through a matrix that adds and takes away) is taken as none.
     const auto step = [&](float linear) {
-        return static_cast<int>(std::sqrt(std::min(std::max(linear * kSquaredSteps, 0.0f), kSquaredSteps)) + 0.5f);
+        const float scaled = linear * kSquaredSteps;
+        return static_cast<int>(std::sqrt(scaled > 0 ? std::min(scaled, kSquaredSteps) : 0.0f) + 0.5f);
     };
     for (; i < count; ++i, pixel += pixelSize) {
         const float red = redIn[pixel[2]], green = greenIn[pixel[1]], blue = blueIn[pixel[0]];

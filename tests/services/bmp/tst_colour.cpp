@@ -179,6 +179,24 @@ private slots:
         QCOMPARE(LargestDifference(Decode(FileOf("24-bit", pixels, profile, kImages)), pixels), 0);
     }
 
+    // A curve that is no curve, as a steep negative power is: grey becomes
+    // light beyond any number, and a matrix that adds and takes away makes
+    // that into no number at all. Every pixel of one colour comes out as
+    // one colour, wherever it lies in its row (four at a time, or one of
+    // those left over), and no level is looked up outside its table.
+    void aCurveBeyondNumbersGivesOneColourForOne()
+    {
+        QImage pixels(5, 3, QImage::Format_ARGB32);
+        pixels.fill(qRgb(100, 100, 100));
+        const QImage decoded = Decode(FileOf("24-bit", pixels, profiles::Matrix({0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, -200),
+                                             kImages));
+
+        QCOMPARE(decoded.size(), pixels.size());
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x)
+                QCOMPARE(decoded.pixel(x, y), decoded.pixel(0, 0));
+    }
+
     // The picture is the file's and the target's alone: transforms kept
     // for other frames change nothing.
     void samePictureWhateverCameBefore()
