@@ -3,7 +3,6 @@
 
 #include "program.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
@@ -27,11 +26,7 @@ QIcon WindowIcon()
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         QFile file(QString(":/icons/tivrane-%1.png").arg(size));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray bytes = file.readAll();
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "png");
+        QImageReader reader(&file, "png");
         reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }

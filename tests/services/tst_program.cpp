@@ -125,7 +125,8 @@ private slots:
         QCOMPARE(QApplication::applicationName(), QString("tivrane"));
         // Its icon from PNGs, so that no SVG plugin is loaded before the
         // first frame is read.
-        QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(48, 48)));
+        QCOMPARE(QApplication::windowIcon().availableSizes(),
+                 (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
         QFile maps("/proc/self/maps");
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QVERIFY(!maps.readAll().contains("svg"));
