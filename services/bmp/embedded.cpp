@@ -80,14 +80,15 @@ public:
     {
     }
 
-    // At most bytes kept. Room is made at once for the stream as the file
-    // holds it, so that it is not copied each time it grows, but for no
-    // more than its picture takes: a stream larger than its picture is no
-    // stream a writer makes, and grows as it is read.
-    void allow(std::uint64_t bytes, std::uint64_t streamBytes, std::uint64_t pictureBytes)
+    // At most what the allowance leaves the stream kept. Room is made at
+    // once for the stream as the file holds it, so that it is not copied
+    // each time it grows, but for no more than its picture takes: a stream
+    // larger than its picture is no stream a writer makes, and grows as it
+    // is read.
+    void allow(const Allowance& allowance, std::uint64_t streamBytes)
     {
-        m_allowance = bytes;
-        m_bytes.reserve(static_cast<qsizetype>(std::min({bytes, streamBytes, pictureBytes})));
+        m_allowance = allowance.streamBytes;
+        m_bytes.reserve(static_cast<qsizetype>(std::min({allowance.streamBytes, streamBytes, allowance.pictureBytes})));
     }
     void append(const std::uint8_t* bytes, std::size_t count)
     {
@@ -233,7 +234,7 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     const std::uint64_t area = width * height;
     KeptBytes kept("PNG");
     const Allowance allowance = StreamAllowance("PNG", width, height, deep ? 8 : 4, deep ? 2 * area : 0, header);
-    kept.allow(allowance.streamBytes, header.pixelBytes, allowance.pictureBytes);
+    kept.allow(allowance, header.pixelBytes);
 
     // Deflate never needs more than its input and a little; the raw rows
     // are a filter byte and the packed pixels each.
@@ -418,7 +419,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
             const Allowance allowance = CheckFrame(
                 std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size())),
                 marker, header);
-            kept.allow(allowance.streamBytes, header.pixelBytes, allowance.pictureBytes);
+            kept.allow(allowance, header.pixelBytes);
             pictureBytes = allowance.pictureBytes;
             framed = true;
         } else if (marker == kApp0 || marker == kApp14) {
