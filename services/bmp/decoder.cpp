@@ -1189,15 +1189,14 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
     }
     if (!header.runLength())
         return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
-    // Runs cross rows: the data is read whole, every byte of it read over,
-    // so not zeroed first.
+    // Runs cross rows: the data is decoded whole, from the lead where it
+    // is all there, else read, every byte of it read over, so not zeroed
+    // first.
     const auto size = static_cast<std::size_t>(header.pixelBytes);
+    if (header.pixelOffset + header.pixelBytes <= leadSize)
+        return DecodeRunLengthPicture(lead + header.pixelOffset, size, header, form);
     const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    const std::uint64_t pixelEnd = header.pixelOffset + header.pixelBytes;
-    if (pixelEnd <= leadSize)
-        std::copy_n(lead + header.pixelOffset, size, pixels.get());
-    else
-        Read(source, header.pixelOffset, pixels.get(), size);
+    Read(source, header.pixelOffset, pixels.get(), size);
     return DecodeRunLengthPicture(pixels.get(), size, header, form);
 }
 
