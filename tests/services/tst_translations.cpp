@@ -109,15 +109,13 @@ private slots:
         QTest::newRow("C") << "C" << R"(cannot open picture "Pic1001.bmp" in %1: no such file)"
                            << "Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."
                            << "OK";
-        QTest::newRow("de_DE") << "de_DE" << R"(Bild "Pic1001.bmp" in %1 kann nicht geöffnet werden: Datei nicht gefunden)"
-                               << "Tivrane spielt die Bilder Pic1001.bmp bis Pic1040.bmp aus dem Ordner ab, in dem es "
-                                  "gestartet wird."
-                               << "OK";
-        // A language of its own's region is the language's.
-        QTest::newRow("de_AT") << "de_AT" << R"(Bild "Pic1001.bmp" in %1 kann nicht geöffnet werden: Datei nicht gefunden)"
-                               << "Tivrane spielt die Bilder Pic1001.bmp bis Pic1040.bmp aus dem Ordner ab, in dem es "
-                                  "gestartet wird."
-                               << "OK";
+        // A region with no translation of its own takes its language's.
+        for (const char* german : {"de_DE", "de_AT"})
+            QTest::newRow(german) << german
+                                  << R"(Bild "Pic1001.bmp" in %1 kann nicht geöffnet werden: Datei nicht gefunden)"
+                                  << "Tivrane spielt die Bilder Pic1001.bmp bis Pic1040.bmp aus dem Ordner ab, in dem "
+                                     "es gestartet wird."
+                                  << "OK";
         QTest::newRow("fr_FR") << "fr_FR" << R"(impossible d'ouvrir l'image "Pic1001.bmp" dans %1 : fichier introuvable)"
                                << "Tivrane joue les images Pic1001.bmp à Pic1040.bmp du dossier dans lequel il est lancé."
                                << "OK";
