@@ -400,10 +400,8 @@ private slots:
         for (const char* overriding : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
             environment.remove(overriding);
         environment.insert("LANG", language);
-        tivrane.setProcessEnvironment(environment);
-        tivrane.setWorkingDirectory(folder.path());
 
-        tivrane.start(TIVRANE_PROGRAM, {});
+        StartWith(tivrane, folder.path(), environment);
 
         QVERIFY(tivrane.waitForFinished(kWaitMs));
         QCOMPARE(tivrane.exitCode(), 1);
