@@ -887,6 +887,37 @@ void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count, boo
         std::memmove(out, in, count);
 }
 
+// A dithered picture's RLE8 data is mostly runs and literals of a few
+// pixels. While each command is such a short one, wholly inside the row
+// and the data, a loop that knows no other kind takes them: each is one
+// 16-byte store. A run's next command is then two bytes on whatever its
+// pixels were, which the processor can start on before the run is done.
+// Any other command is left to the caller.
+void TakeShortCommands(const std::uint8_t* data, std::size_t end, std::size_t& pos, std::uint8_t* out,
+                       std::int64_t& x, std::int64_t width)
+{
+    constexpr unsigned kFirstLiteral = 3; // 0 to 2 end a line or the bitmap, or move
+    while (pos + 2 + kBlockBytes <= end && x + kBlockBytes <= width) {
+        const unsigned count = data[pos];
+        const unsigned value = data[pos + 1];
+        if (count != 0) {
+            if (count > kBlockBytes)
+                return;
+            const std::uint64_t pattern = 0x0101010101010101ull * value;
+            std::memcpy(out + x, &pattern, sizeof pattern);
+            std::memcpy(out + x + 8, &pattern, sizeof pattern);
+            x += count;
+            pos += 2;
+        } else {
+            if (value < kFirstLiteral || value > kBlockBytes)
+                return;
+            std::memcpy(out + x, data + pos + 2, kBlockBytes);
+            x += value;
+            pos += 2 + value + (value & 1); // a literal is padded to 16 bits
+        }
+    }
+}
+
 // The form is a template argument, so that each gets a loop of its own
 // with no test of it on every command. Which palette indices the data
 // uses is worth its cost only where some pixels are skipped, so it is
@@ -900,6 +931,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     std::int64_t x = 0;
     std::int64_t row = 0;
     Pixel* out = Row<Pixel>(image, header, 0);
+    bool lastWasShort = false;
 
     const auto place = [&](std::int64_t atRow, std::int64_t atX) {
         return static_cast<std::uint64_t>(atRow) * static_cast<std::uint64_t>(width)
@@ -935,8 +967,17 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     };
 
     while (pos + 2 <= end && row < header.height) {
+        if constexpr (kForm == Compression::Rle8 && !kMarkUsed) {
+            // Only after a short command, so that data of long runs pays nothing.
+            if (lastWasShort) {
+                TakeShortCommands(data, end, pos, out, x, width);
+                if (pos + 2 > end)
+                    break;
+            }
+        }
         const unsigned count = data[pos];
         const unsigned value = data[pos + 1];
+        lastWasShort = (count != 0 ? count : value) <= kBlockBytes;
         pos += 2;
         if (count > 0) {
             if constexpr (kForm == Compression::Os2Rle24) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <tuple>
 
 #include "services/bmp/decoder.h"
@@ -461,6 +462,50 @@ private slots:
         else
             QCOMPARE(decoded.format(), QImage::Format_Indexed8);
         QCOMPARE(ShownOnWhite(decoded), FromLetters(expected));
+    }
+
+    // Runs and literals of a few pixels, as a dithered picture's data is,
+    // with longer ones among them: each row as a plain expander makes it.
+    void shortRunsAndLiteralsFillTheirRows()
+    {
+        constexpr int kWidth = 61, kHeight = 40;
+        BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+        layout.palette = kColours;
+        std::mt19937 random(7);
+        const auto upTo = [&](int most) { return static_cast<int>(random() % static_cast<unsigned>(most)) + 1; };
+        QByteArray data;
+        std::vector<std::vector<int>> rows;
+        for (int row = 0; row < kHeight; ++row) {
+            std::vector<int>& indices = rows.emplace_back();
+            while (int(indices.size()) < kWidth) {
+                const int left = kWidth - int(indices.size());
+                const int length = std::min(left, upTo(20));
+                if (length >= 3 && random() % 2 == 0) {
+                    data += char(0) + QByteArray(1, char(length));
+                    for (int i = 0; i < length; ++i) {
+                        indices.push_back(upTo(4) - 1);
+                        data += char(indices.back());
+                    }
+                    if (length % 2 != 0)
+                        data += char(0);
+                } else {
+                    const int index = upTo(4) - 1;
+                    data += char(length) + QByteArray(1, char(index));
+                    indices.insert(indices.end(), std::size_t(length), index);
+                }
+            }
+            data += HexBytes("0000");
+        }
+        data += HexBytes("0001");
+
+        const QImage decoded = Decode(bmp_writer::File(layout, kWidth, kHeight, data));
+
+        QCOMPARE(decoded.format(), QImage::Format_Indexed8);
+        int wrong = 0;
+        for (int row = 0; row < kHeight; ++row)
+            for (int x = 0; x < kWidth; ++x)
+                wrong += decoded.pixelIndex(x, kHeight - 1 - row) != rows[std::size_t(row)][std::size_t(x)];
+        QCOMPARE(wrong, 0);
     }
 
     // Skipped pixels take an index the data never uses; where it uses all
