@@ -109,6 +109,15 @@ int main(int argc, char* argv[])
             data += QByteArray("\x01", 1) + char(i);
         data += QByteArray::fromHex("0002" "0303" "0000" "0001");
         Write(folder, "rle8-every-index", bmp_writer::File(layout, 300, 4, data));
+        // Runs and literals of a few pixels, as a dithered picture has them.
+        QByteArray dithered;
+        for (int row = 0; row < 4; ++row) {
+            for (int length = 3; length <= 17; ++length) // 150 pixels a row of 300
+                dithered += length % 2 == 0 ? QByteArray(1, char(length)) + char(row)
+                                            : QByteArray(1, 0) + char(length) + QByteArray(length + 1, char(length));
+            dithered += QByteArray::fromHex("0000");
+        }
+        Write(folder, "rle8-short-commands", bmp_writer::File(layout, 300, 4, dithered + QByteArray::fromHex("0001")));
     }
     // Colours: a profile of lookup tables and a gray one in the file; a PNG
     // with its own profile and gamma, of 16 bits a channel; a JPEG with an
