@@ -301,8 +301,9 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 // what its decode needs beside it, would not fit our budget. Held: the
 // picture in the format the pixel phase makes. Beside it: the pixel data
 // read where it is not read straight into the picture; for run-length
-// data the record of skipped pixels, and for RLE8 the 8-bit picture made
-// again at 32 bits where every index is used and some pixels skipped. An
+// data the record of skipped pixels and a row of indices, and for RLE8
+// the 8-bit picture made again at 32 bits where every index is used and
+// some pixels skipped. An
 // embedded stream's picture is counted at 32 bits here, and again once
 // its own header says what Qt will make of it.
 void CheckMemory(const Header& header, std::uint64_t fileSize)
@@ -314,7 +315,8 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
     std::uint64_t work = 0;
     if (header.runLength()) {
         const std::uint64_t there = fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0;
-        work = std::min(there, area * kMaxRunLengthBytesPerPixel + 2 * height + 2) + area / 8;
+        work = std::min(there, area * kMaxRunLengthBytesPerPixel + 2 * height + 2) + area / 8
+            + PictureRowBytes(header, 8);
         if (header.compression == Compression::Rle4)
             heldBits = 8;
         if (header.compression == Compression::Rle8)
@@ -887,6 +889,27 @@ void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count, boo
         std::memmove(out, in, count);
 }
 
+// A mebibyte of indices, twice a core's second-level cache on today's
+// processors: a picture that large is out of cache by the next frame.
+constexpr std::uint64_t kLeastStreamedPixels = std::uint64_t(1) << 20;
+
+// A row into the picture with stores that bypass the cache, where the
+// processor has them: whole 16-byte blocks, aligned, the ends as they come.
+void StreamRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count)
+{
+#ifdef __SSE2__
+    const std::size_t head = std::min(count, (kBlockBytes - reinterpret_cast<std::uintptr_t>(out) % kBlockBytes) % kBlockBytes);
+    std::memcpy(out, in, head);
+    std::size_t done = head;
+    for (; done + kBlockBytes <= count; done += kBlockBytes)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
+    std::memcpy(out + done, in + done, count - done);
+#else
+    std::memcpy(out, in, count);
+#endif
+}
+
 // A dithered picture's RLE8 data is mostly runs and literals of a few
 // pixels. While each command is such a short one, wholly inside the row
 // and the data, a loop that knows no other kind takes them: each is one
@@ -930,7 +953,22 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     std::size_t pos = 0;
     std::int64_t x = 0;
     std::int64_t row = 0;
-    Pixel* out = Row<Pixel>(image, header, 0);
+    // A large picture's palette indices are gathered a row at a time where
+    // the cache keeps them, then streamed into the picture past the cache:
+    // its rows, long out of cache by the next frame, would otherwise be
+    // read from memory before each is written. A small picture stays in
+    // cache from one frame to the next, and is written in place.
+    const bool rowAtATime = sizeof(Pixel) == 1 && !kMarkUsed && Area(header) >= kLeastStreamedPixels;
+    std::vector<Pixel> rowBuffer(rowAtATime ? static_cast<std::size_t>(width) : 0);
+    const auto rowOut = [&](std::int64_t atRow) {
+        return rowAtATime ? rowBuffer.data() : Row<Pixel>(image, header, atRow);
+    };
+    const auto flush = [&] {
+        if (rowAtATime)
+            StreamRow(Row<std::uint8_t>(image, header, row), reinterpret_cast<const std::uint8_t*>(rowBuffer.data()),
+                      static_cast<std::size_t>(width));
+    };
+    Pixel* out = rowOut(0);
     bool lastWasShort = false;
 
     const auto place = [&](std::int64_t atRow, std::int64_t atX) {
@@ -960,10 +998,12 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     };
     const auto moveTo = [&](std::int64_t newRow, std::int64_t newX) {
         result.skipped.add(place(row, x), place(std::min(newRow, header.height), newX));
+        if (newRow != row)
+            flush();
         row = newRow;
         x = newX;
         if (row < header.height)
-            out = Row<Pixel>(image, header, row);
+            out = rowOut(row);
     };
 
     while (pos + 2 <= end && row < header.height) {
@@ -1040,8 +1080,14 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
         pos += std::min(bytes + (bytes & 1), end - pos);
     }
     // Whatever the data did not reach, to the picture's end.
-    if (row < header.height)
+    if (row < header.height) {
+        flush();
         result.skipped.add(place(row, x), place(header.height, 0));
+    }
+#ifdef __SSE2__
+    if (rowAtATime)
+        _mm_sfence(); // the streamed rows are seen before the picture is
+#endif
     return result;
 }
 

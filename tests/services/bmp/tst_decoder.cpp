@@ -465,46 +465,80 @@ private slots:
     }
 
     // Runs and literals of a few pixels, as a dithered picture's data is,
-    // with longer ones among them: each row as a plain expander makes it.
-    void shortRunsAndLiteralsFillTheirRows()
+    // longer ones among them, and moves that skip pixels: each row as a
+    // plain expander makes it, in a picture written in place and in one
+    // large enough to be streamed a row at a time.
+    void runsLiteralsAndMovesFillTheirRows_data()
     {
-        constexpr int kWidth = 61, kHeight = 40;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("moves");
+        // Where pixels are skipped, a second pass writes the picture.
+        QTest::newRow("written in place") << 61 << 40 << true;
+        QTest::newRow("streamed, rows not aligned") << 1031 << 1030 << false;
+        QTest::newRow("streamed, then skips") << 1031 << 1030 << true;
+    }
+
+    void runsLiteralsAndMovesFillTheirRows()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, moves);
         BmpLayout layout = bmp_writer::Layout(40, 8, 1);
         layout.palette = kColours;
         std::mt19937 random(7);
         const auto upTo = [&](int most) { return static_cast<int>(random() % static_cast<unsigned>(most)) + 1; };
+        constexpr int kSkipped = -1;
+        std::vector<int> expected(std::size_t(width) * std::size_t(height), kSkipped); // stored rows, bottom first
         QByteArray data;
-        std::vector<std::vector<int>> rows;
-        for (int row = 0; row < kHeight; ++row) {
-            std::vector<int>& indices = rows.emplace_back();
-            while (int(indices.size()) < kWidth) {
-                const int left = kWidth - int(indices.size());
+        int x = 0;
+        for (int row = 0; row < height; ++row) {
+            int* indices = expected.data() + std::size_t(row) * std::size_t(width);
+            bool movedDown = false;
+            while (x < width && !movedDown) {
+                const int left = width - x;
                 const int length = std::min(left, upTo(20));
-                if (length >= 3 && random() % 2 == 0) {
+                const int move = moves ? upTo(40) : 0;
+                if (move == 1 && row + 1 < height) { // down a row, and a little to the right
+                    const int right = std::min(upTo(4) - 1, x == 0 ? 0 : width - 1 - x);
+                    data += HexBytes("0002") + char(right) + char(1);
+                    x += right;
+                    movedDown = true;
+                } else if (move == 2 && left > 3) { // to the right
+                    data += HexBytes("0002") + char(3) + char(0);
+                    x += 3;
+                } else if (length >= 3 && random() % 2 == 0) {
                     data += char(0) + QByteArray(1, char(length));
                     for (int i = 0; i < length; ++i) {
-                        indices.push_back(upTo(4) - 1);
-                        data += char(indices.back());
+                        indices[x++] = upTo(4) - 1;
+                        data += char(indices[x - 1]);
                     }
                     if (length % 2 != 0)
                         data += char(0);
                 } else {
                     const int index = upTo(4) - 1;
                     data += char(length) + QByteArray(1, char(index));
-                    indices.insert(indices.end(), std::size_t(length), index);
+                    for (int i = 0; i < length; ++i)
+                        indices[x++] = index;
                 }
             }
-            data += HexBytes("0000");
+            if (!movedDown) {
+                data += HexBytes("0000");
+                x = 0;
+            }
         }
         data += HexBytes("0001");
 
-        const QImage decoded = Decode(bmp_writer::File(layout, kWidth, kHeight, data));
+        const QImage decoded = Decode(bmp_writer::File(layout, width, height, data));
 
         QCOMPARE(decoded.format(), QImage::Format_Indexed8);
         int wrong = 0;
-        for (int row = 0; row < kHeight; ++row)
-            for (int x = 0; x < kWidth; ++x)
-                wrong += decoded.pixelIndex(x, kHeight - 1 - row) != rows[std::size_t(row)][std::size_t(x)];
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const int index = expected[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+                wrong += decoded.pixel(column, height - 1 - row)
+                    != (index == kSkipped ? qRgba(0, 0, 0, 0) : kColours[std::size_t(index)]);
+            }
         QCOMPARE(wrong, 0);
     }
 
@@ -704,7 +738,7 @@ private slots:
                                                << QString("picture too large (%1 x 1)").arg(widest + 1);
         bothSides("24-bit", 7680, 5461);
         bothSides("8-bit", 7680, 16384);
-        bothSides("RLE4, all skipped", 7680, 15420);
+        bothSides("RLE4, all skipped", 7680, 15419);
         bothSides("RLE8, every index and skipped pixels", 4096, 6733);
         bothSides("64-bit", 4096, 3840);
         // An embedded stream's own bytes count too: the picture alone fits
