@@ -303,9 +303,8 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 // read where it is not read straight into the picture; for run-length
 // data the record of skipped pixels and a row of indices, and for RLE8
 // the 8-bit picture made again at 32 bits where every index is used and
-// some pixels skipped. An
-// embedded stream's picture is counted at 32 bits here, and again once
-// its own header says what Qt will make of it.
+// some pixels skipped. An embedded stream's picture is counted at 32 bits
+// here, and again once its own header says what Qt will make of it.
 void CheckMemory(const Header& header, std::uint64_t fileSize)
 {
     const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
