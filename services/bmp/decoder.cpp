@@ -880,6 +880,13 @@ void FillRun(Pixel* out, std::int64_t count, Pixel value)
 // it are the next command's to write, or skipped ones, filled afterwards.
 constexpr std::int64_t kBlockBytes = 16;
 
+void FillShort(std::uint8_t* out, std::uint8_t value)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * value;
+    std::memcpy(out, &pattern, sizeof pattern);
+    std::memcpy(out + sizeof pattern, &pattern, sizeof pattern);
+}
+
 void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t count, bool roomForABlock)
 {
     if (roomForABlock && count <= kBlockBytes)
@@ -925,9 +932,7 @@ void TakeShortCommands(const std::uint8_t* data, std::size_t end, std::size_t& p
         if (count != 0) {
             if (count > kBlockBytes)
                 return;
-            const std::uint64_t pattern = 0x0101010101010101ull * value;
-            std::memcpy(out + x, &pattern, sizeof pattern);
-            std::memcpy(out + x + 8, &pattern, sizeof pattern);
+            FillShort(out + x, static_cast<std::uint8_t>(value));
             x += count;
             pos += 2;
         } else {
@@ -987,9 +992,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
     };
     const auto run = [&](unsigned count, Pixel value) {
         if (sizeof(Pixel) == 1 && count <= kBlockBytes && x + kBlockBytes <= width) {
-            const std::uint64_t pattern = 0x0101010101010101ull * value;
-            std::memcpy(out + x, &pattern, sizeof pattern);
-            std::memcpy(out + x + 8, &pattern, sizeof pattern);
+            FillShort(reinterpret_cast<std::uint8_t*>(out + x), static_cast<std::uint8_t>(value));
         } else if (x < width) {
             FillRun(out + x, std::min<std::int64_t>(count, width - x), value);
         }
