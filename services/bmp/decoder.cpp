@@ -18,6 +18,7 @@
 #include "colour.h"
 #include "embedded.h"
 #include "premultiply.h"
+#include "stream_bytes.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -466,13 +467,6 @@ Pixel* Row(QImage& image, const Header& header, std::int64_t storedRow)
     return reinterpret_cast<Pixel*>(image.scanLine(PictureRow(header, storedRow)));
 }
 
-void Read(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
-{
-    iovec buffer{out, size};
-    if (size > 0)
-        source.read(offset, std::span(&buffer, 1));
-}
-
 // Uncompressed rows that are decoded rather than read straight into the
 // picture: read a strip at a time into one buffer, small enough to stay in
 // the processor's cache while its rows are decoded, rather than all of
@@ -505,7 +499,7 @@ public:
         const auto strip = std::make_unique_for_overwrite<std::uint8_t[]>(stripBytes);
         for (std::int64_t first = 0; first < height; first += rowsPerStrip) {
             const std::uint64_t from = static_cast<std::uint64_t>(first) * stride;
-            Read(m_source, m_header.pixelOffset + from, strip.get(),
+            ReadBytes(m_source, m_header.pixelOffset + from, strip.get(),
                  static_cast<std::size_t>(std::min<std::uint64_t>(stripBytes, m_header.pixelBytes - from)));
             const std::int64_t end = std::min(height, first + rowsPerStrip);
             for (std::int64_t row = first; row < end; ++row)
@@ -1234,7 +1228,7 @@ private:
 QByteArray ReadProfile(Source& source, const Header& header)
 {
     QByteArray profile(static_cast<qsizetype>(header.profileBytes), '\0');
-    Read(source, header.profileOffset, reinterpret_cast<std::uint8_t*>(profile.data()), profile.size());
+    ReadBytes(source, header.profileOffset, reinterpret_cast<std::uint8_t*>(profile.data()), profile.size());
     return profile;
 }
 
@@ -1252,7 +1246,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         // Rows in the file's order, and padded as QImage pads them, are one
         // read: the kernel copies a buffer for each row dearly.
         if ((header.topDown || order == RowOrder::AsStored) && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
-            Read(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
+            ReadBytes(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
             if (!header.topDown)
                 picture.setText(kRowOrderKey, kBottomUp);
         } else {
@@ -1285,7 +1279,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
     if (header.pixelOffset + header.pixelBytes <= leadSize)
         return DecodeRunLengthPicture(lead + header.pixelOffset, size, header, form);
     const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    Read(source, header.pixelOffset, pixels.get(), size);
+    ReadBytes(source, header.pixelOffset, pixels.get(), size);
     return DecodeRunLengthPicture(pixels.get(), size, header, form);
 }
 
@@ -1296,7 +1290,7 @@ QImage Decode(Source& source, const Target& target, RowOrder order)
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
     const auto leadSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kLeadBytes));
-    Read(source, 0, lead, leadSize);
+    ReadBytes(source, 0, lead, leadSize);
     const Header header = ReadHeader(lead, leadSize, fileSize);
     // The file's own profile first; an embedded stream's colour data
     // stands where the file gives none.

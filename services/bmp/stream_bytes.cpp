@@ -12,16 +12,12 @@
 
 namespace bmp {
 
-namespace {
-
-void ReadSpan(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
+void ReadBytes(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size)
 {
     iovec buffer{out, size};
     if (size > 0)
         source.read(offset, std::span(&buffer, 1));
 }
-
-} // namespace
 
 StreamBytes::StreamBytes(Source& source, std::uint64_t start, std::uint64_t length)
     : m_source(source)
@@ -39,7 +35,7 @@ std::span<const std::uint8_t> StreamBytes::peek(std::uint64_t at, std::size_t mo
             m_block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
         m_blockAt = at;
         m_blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockBytes, left));
-        ReadSpan(m_source, m_start + at, m_block.get(), m_blockSize);
+        ReadBytes(m_source, m_start + at, m_block.get(), m_blockSize);
     }
     return {m_block.get() + (at - m_blockAt), most};
 }
@@ -49,7 +45,7 @@ void StreamBytes::copy(std::uint64_t at, std::uint8_t* out, std::size_t count)
     if (!has(at, count))
         throw Error(QCoreApplication::translate("bmp", "file is truncated").toStdString());
     if (count >= kBlockBytes) {
-        ReadSpan(m_source, m_start + at, out, count);
+        ReadBytes(m_source, m_start + at, out, count);
         return;
     }
     const std::span<const std::uint8_t> bytes = peek(at, count);

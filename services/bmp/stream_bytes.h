@@ -12,6 +12,10 @@
 
 namespace bmp {
 
+// Fills out with size bytes of the file from offset on, or throws where
+// the file ends first.
+void ReadBytes(Source& source, std::uint64_t offset, std::uint8_t* out, std::size_t size);
+
 // A span of a file's bytes read as it is walked: small reads come from a
 // block read ahead, large ones go straight to where they are wanted, and
 // nothing is read that is not asked for, nor past the span's end.
