@@ -28,6 +28,12 @@ public:
     virtual void read(std::uint64_t offset, std::span<iovec> buffers) = 0;
 };
 
+// The order of a picture's rows. Rows read straight into the picture, as
+// large 24-bit and 8-bit ones are, come in one read where the caller takes
+// them as the file stores them, bottom row first in most files, and turns
+// such a picture right way up where it shows it (UpsideDown says which).
+enum class RowOrder { TopDown, AsStored };
+
 // The picture a BMP file holds, its colours in the target's and its alpha
 // premultiplied, in a format close to the file's that Qt draws as it
 // stands: 24-bit rows as Format_BGR888 (small pictures as Format_RGB32),
@@ -45,20 +51,14 @@ public:
 // size says (a file cut while read), Qt's reader on an embedded stream it
 // cannot decode, and memory that cannot be had. The same bytes and target
 // always give the same picture; what is no picture throws Error.
-// The order of a picture's rows. Rows read straight into the picture, as
-// large 24-bit and 8-bit ones are, come in one read where the caller takes
-// them as the file stores them, bottom row first in most files, and turns
-// such a picture right way up where it shows it (UpsideDown says which).
-enum class RowOrder { TopDown, AsStored };
-
 QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown);
-
-// Whether picture holds its rows bottom row first, as Decode leaves those
-// of a bottom-up file read straight where it was asked for them AsStored.
-bool UpsideDown(const QImage& picture);
 
 // From a whole file in memory.
 QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {},
               RowOrder order = RowOrder::TopDown);
+
+// Whether picture holds its rows bottom row first, as Decode leaves those
+// of a bottom-up file read straight where it was asked for them AsStored.
+bool UpsideDown(const QImage& picture);
 
 } // namespace bmp
