@@ -50,8 +50,9 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text
     const auto now = std::chrono::steady_clock::now();
     if (now - windowStart >= std::chrono::seconds(1)) {
         if (leftOut > 0)
-            WriteToStandardError(ReportLine(Translated("BeforeQt", "%1 more messages from Qt left out").With({std::to_string(leftOut)})),
-                                 std::chrono::milliseconds(0));
+            WriteToStandardError(
+                ReportLine(Translated("BeforeQt", "%1 more messages from Qt left out").With({std::to_string(leftOut)})),
+                std::chrono::milliseconds(0));
         windowStart = now;
         inWindow = leftOut = 0;
     }

@@ -205,7 +205,8 @@ void CheckCombination(const Header& header)
     case Compression::Os2Huffman:
         Refuse(QCoreApplication::translate("bmp", "unsupported compression (OS/2 Huffman)"));
     default:
-        Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1)").arg(CompressionCode(header.compression)));
+        Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1)")
+                   .arg(CompressionCode(header.compression)));
     }
 }
 
@@ -651,8 +652,12 @@ int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32
     const __m128i multiply5 = _mm_set1_epi16(527), add5 = _mm_set1_epi16(23);
     const __m128i multiply6 = _mm_set1_epi16(259), add6 = _mm_set1_epi16(33);
     const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xff00));
-    const auto scale5 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply5), add5), 6); };
-    const auto scale6 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply6), add6), 6); };
+    const auto scale5 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply5), add5), 6);
+    };
+    const auto scale6 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply6), add6), 6);
+    };
     int x = 0;
     for (; x + 8 <= count; x += 8, source += 16) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
@@ -898,7 +903,8 @@ constexpr std::uint64_t kLeastStreamedPixels = std::uint64_t(1) << 20;
 void StreamRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count)
 {
 #ifdef __SSE2__
-    const std::size_t head = std::min(count, (kBlockBytes - reinterpret_cast<std::uintptr_t>(out) % kBlockBytes) % kBlockBytes);
+    const std::size_t head =
+        std::min(count, (kBlockBytes - reinterpret_cast<std::uintptr_t>(out) % kBlockBytes) % kBlockBytes);
     std::memcpy(out, in, head);
     std::size_t done = head;
     for (; done + kBlockBytes <= count; done += kBlockBytes)
@@ -1120,7 +1126,8 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
         // Skipped pixels are made 0, see-through; opaque pixels are plain
         // RGB32 already.
-        const RunLengthResult result = DecodeRunLength<Compression::Os2Rle24, std::uint32_t>(pixels, size, header, image);
+        const RunLengthResult result =
+            DecodeRunLength<Compression::Os2Rle24, std::uint32_t>(pixels, size, header, image);
         if (result.skipped.any())
             FillSkippedPixels<std::uint32_t>(result.skipped, header, image, 0);
         else
@@ -1245,7 +1252,8 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         const std::size_t stride = Stride(header);
         // Rows in the file's order, and padded as QImage pads them, are one
         // read: the kernel copies a buffer for each row dearly.
-        if ((header.topDown || order == RowOrder::AsStored) && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
+        if ((header.topDown || order == RowOrder::AsStored)
+            && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
             ReadBytes(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
             if (!header.topDown)
                 picture.setText(kRowOrderKey, kBottomUp);

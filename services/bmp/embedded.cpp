@@ -256,12 +256,14 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
         if (length > kLongestChunk || !in.has(pos, kChunkFrame + std::uint64_t(length)))
             Refuse(QCoreApplication::translate("bmp", "embedded PNG stream is truncated"));
         if (++chunks > mostChunks)
-            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too many chunks (more than %1)").arg(mostChunks));
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too many chunks (more than %1)")
+                       .arg(mostChunks));
         const bool pixels = std::strcmp(type, "IDAT") == 0;
         if (pixels && (data += length) > mostData)
             Refuse(QCoreApplication::translate("bmp", "embedded PNG holds more data than its pixels need"));
         if (!pixels && (metadata += length) > kMaxStreamMetadataBytes)
-            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)").arg(kMaxStreamMetadataBytes >> 20));
+            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
+                       .arg(kMaxStreamMetadataBytes >> 20));
         if (KeptForQt(type)) {
             kept.appendFrom(in, pos, kChunkFrame + length);
         } else if (PngColours::wanted(type)) {
@@ -410,7 +412,8 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         if (length < 2 || !in.has(pos + 2, length))
             break;
         if ((metadata += length) > kMaxStreamMetadataBytes)
-            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too much metadata (more than %1 MiB)").arg(kMaxStreamMetadataBytes >> 20));
+            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too much metadata (more than %1 MiB)")
+                       .arg(kMaxStreamMetadataBytes >> 20));
         const bool application = marker >= kApp0 && marker <= kApp0 + 15;
         bool keep = !application && marker != 0xfe; // no comments
         if (IsFrame(marker) && !framed) {
@@ -438,7 +441,8 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         if (marker != kStartOfScan)
             continue;
         if (++scans > mostScans)
-            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too many scans (more than %1)").arg(mostScans));
+            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too many scans (more than %1)")
+                       .arg(mostScans));
         // Entropy-coded data runs to the next marker that is no stuffed
         // zero and no restart.
         for (;;) {
