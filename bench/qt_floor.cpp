@@ -37,9 +37,12 @@ constexpr bool kReadsFileEveryTick = false;
 const QSize kOuterSize(services::PixelsFromTwips(animation::kOuterWidthTwips),
                        services::PixelsFromTwips(animation::kOuterHeightTwips));
 
+// In the format the window paints fastest, whatever the file's kind: a
+// floor painted through a slower path of Qt's would flatter what it is
+// compared with.
 QImage Frame(int number)
 {
-    return QImage(QString::fromStdString(animation::FrameFileName(number)));
+    return QImage(QString::fromStdString(animation::FrameFileName(number))).convertToFormat(QImage::Format_RGB32);
 }
 
 class QtWindow : public QWidget {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -29,8 +30,23 @@ int main()
         return 1;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_CARDINAL, 8,
                         static_cast<std::uint32_t>(profile.size()), profile.constData());
+    // A request only flushed may still be unread when the connection
+    // closes; reading the property back waits for the server to have set
+    // it, and shows that it holds the whole profile.
+    xcb_get_property_reply_t* stored = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0,
+                         static_cast<std::uint32_t>((profile.size() + 3) / 4)),
+        nullptr);
     std::free(atom);
-    xcb_flush(connection);
+    const bool set = stored && stored->format == 8
+        && xcb_get_property_value_length(stored) == profile.size()
+        && std::memcmp(xcb_get_property_value(stored), profile.constData(), std::size_t(profile.size())) == 0;
+    std::free(stored);
     xcb_disconnect(connection);
+    if (!set) {
+        std::fprintf(stderr, "set_screen_profile: the root window does not hold the profile\n");
+        return 1;
+    }
     return 0;
 }
