@@ -21,11 +21,13 @@ std::set<std::string> AllFramesBut(std::int32_t missing = 0)
     return files;
 }
 
-// The services left as StartUp leaves them, with an empty log.
+// The services left as StartUp leaves them, with an empty log. A call
+// that throws where none should fails its own case: QtTest would end the
+// whole run on an exception it did not expect.
 void StartWith(RecordingServices& services, std::set<std::string> files)
 {
     services.files = std::move(files);
-    animation::StartUp();
+    QVERIFY_THROWS_NO_EXCEPTION(animation::StartUp());
     services.log.clear();
 }
 
@@ -64,7 +66,7 @@ private slots:
 
         for (const AfterTick& expected : PlayingOrder(150)) {
             services.log.clear();
-            animation::FrameTick();
+            QVERIFY_THROWS_NO_EXCEPTION(animation::FrameTick());
 
             QCOMPARE(animation::DelayCount, expected.delayCount);
             QCOMPARE(animation::FrameNumber, expected.frameNumber);
@@ -102,7 +104,7 @@ private slots:
         StartWith(services, files);
 
         for (int tick = 1; tick < failingTick; ++tick)
-            animation::FrameTick();
+            QVERIFY_THROWS_NO_EXCEPTION(animation::FrameTick());
         QVERIFY_THROWS_EXCEPTION(services::PictureError, animation::FrameTick());
 
         QCOMPARE(animation::DelayCount, 5);
