@@ -1,0 +1,209 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include "tools/trusted_folder.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <utility>
+
+namespace tools {
+
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+Descriptor::~Descriptor()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool Ours(const struct stat& entry)
+{
+    return entry.st_uid == 0 || entry.st_uid == geteuid();
+}
+
+std::string ChangeableByOthers(const struct stat& folder)
+{
+    if (!Ours(folder))
+        return "it belongs to another user";
+    if ((folder.st_mode & S_ISVTX) == 0) {
+        if (folder.st_mode & S_IWOTH)
+            return "anyone may write to it";
+        if (folder.st_mode & S_IWGRP)
+            return "its group may write to it";
+    }
+    return {};
+}
+
+bool OthersCanAdd(const struct stat& folder)
+{
+    return !Ours(folder) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+std::vector<std::string> Components(std::string_view path)
+{
+    std::vector<std::string> components;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view component = path.substr(0, slash);
+        if (!component.empty())
+            components.emplace_back(component);
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return components;
+}
+
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+Walk Ended(Walk::End end, Descriptor folder, std::string path, std::string why)
+{
+    Walk walk;
+    walk.end = end;
+    walk.folder = std::move(folder);
+    walk.path = std::move(path);
+    walk.why = std::move(why);
+    return walk;
+}
+
+Walk Refused(std::string why)
+{
+    return Ended(Walk::End::Refused, Descriptor(), {}, std::move(why));
+}
+
+// Opens the folder name in parent, refusing one that others can change.
+// A link is neither followed nor refused here: the caller decides.
+Walk Enter(const Descriptor& parent, const std::string& parentPath, const std::string& name)
+{
+    const std::string path = Joined(parentPath, name);
+    Descriptor child(openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!child.valid()) {
+        const int error = errno;
+        if (error == ENOENT)
+            return Ended(Walk::End::Missing, Descriptor(), path, name);
+        struct stat entry {};
+        if (fstatat(parent.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(entry.st_mode))
+                return Ended(Walk::End::Refused, Descriptor(), path, "link");
+            if (!S_ISDIR(entry.st_mode))
+                return Refused("'" + path + "' is not a folder");
+        }
+        return Refused("'" + path + "': " + std::strerror(error));
+    }
+    struct stat folder {};
+    if (fstat(child.get(), &folder) != 0)
+        return Refused("'" + path + "': " + std::strerror(errno));
+    if (const std::string why = ChangeableByOthers(folder); !why.empty())
+        return Refused("'" + path + "' can be changed by another user: " + why);
+    return Ended(Walk::End::Reached, std::move(child), path, {});
+}
+
+bool IsLink(const Walk& walk)
+{
+    return walk.end == Walk::End::Refused && walk.why == "link";
+}
+
+} // namespace
+
+Walk OpenFolder(const std::string& absolutePath)
+{
+    if (absolutePath.empty() || absolutePath.front() != '/')
+        return Refused("'" + absolutePath + "' is not an absolute path");
+    struct Level {
+        Descriptor folder;
+        std::string path;
+    };
+    std::vector<Level> levels;
+    Descriptor top(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat topStatus {};
+    if (!top.valid() || fstat(top.get(), &topStatus) != 0)
+        return Refused(std::string("'/': ") + std::strerror(errno));
+    if (const std::string why = ChangeableByOthers(topStatus); !why.empty())
+        return Refused("'/' can be changed by another user: " + why);
+    levels.push_back({std::move(top), "/"});
+
+    const std::vector<std::string> components = Components(absolutePath);
+    std::deque<std::string> pending(components.begin(), components.end());
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string name = std::move(pending.front());
+        pending.pop_front();
+        if (name == ".")
+            continue;
+        if (name == "..") {
+            if (levels.size() > 1)
+                levels.pop_back();
+            continue;
+        }
+        Level& here = levels.back();
+        Walk step = Enter(here.folder, here.path, name);
+        if (step.end == Walk::End::Missing)
+            return Ended(Walk::End::Missing, std::move(here.folder), here.path, name);
+        if (IsLink(step)) {
+            // A link in a folder we trust stays as it is: only its owner
+            // could replace it, in a sticky folder.
+            struct stat link {};
+            if (fstatat(here.folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !Ours(link))
+                return Refused("'" + step.path + "' is a link that belongs to another user");
+            if (++links > kMaxLinks)
+                return Refused("'" + absolutePath + "' goes through more than " + std::to_string(kMaxLinks) + " links");
+            char target[PATH_MAX];
+            const ssize_t length = readlinkat(here.folder.get(), name.c_str(), target, sizeof target);
+            if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
+                return Refused("'" + step.path + "': the link cannot be read");
+            const std::string_view targetPath(target, static_cast<std::size_t>(length));
+            const std::vector<std::string> targetComponents = Components(targetPath);
+            pending.insert(pending.begin(), targetComponents.begin(), targetComponents.end());
+            if (targetPath.front() == '/')
+                levels.erase(levels.begin() + 1, levels.end());
+            continue;
+        }
+        if (step.end == Walk::End::Refused)
+            return step;
+        levels.push_back({std::move(step.folder), std::move(step.path)});
+    }
+    return Ended(Walk::End::Reached, std::move(levels.back().folder), levels.back().path, {});
+}
+
+Walk OpenFolderBelow(const Descriptor& top, const std::string& topPath, const std::vector<std::string>& components)
+{
+    Descriptor folder(fcntl(top.get(), F_DUPFD_CLOEXEC, 0));
+    if (!folder.valid())
+        return Refused("'" + topPath + "': " + std::strerror(errno));
+    std::string path = topPath;
+    for (const std::string& name : components) {
+        if (name == "." || name == "..")
+            return Refused("'" + Joined(path, name) + "' is not a plain path below '" + topPath + "'");
+        Walk step = Enter(folder, path, name);
+        if (step.end == Walk::End::Missing)
+            return Ended(Walk::End::Missing, std::move(folder), path, name);
+        if (IsLink(step))
+            return Refused("reached through a link at '" + step.path + "'");
+        if (step.end == Walk::End::Refused)
+            return step;
+        folder = std::move(step.folder);
+        path = std::move(step.path);
+    }
+    return Ended(Walk::End::Reached, std::move(folder), path, {});
+}
+
+} // namespace tools
