@@ -90,36 +90,37 @@ Walk Refused(std::string why)
     return Ended(Walk::End::Refused, Descriptor(), {}, std::move(why));
 }
 
+// One component walked: the folder it opened, or why not, or that it is a
+// link, which the caller follows or refuses.
+struct Step {
+    Walk walk;
+    bool link = false;
+};
+
 // Opens the folder name in parent, refusing one that others can change.
-// A link is neither followed nor refused here: the caller decides.
-Walk Enter(const Descriptor& parent, const std::string& parentPath, const std::string& name)
+Step Enter(const Descriptor& parent, const std::string& parentPath, const std::string& name)
 {
     const std::string path = Joined(parentPath, name);
     Descriptor child(openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!child.valid()) {
         const int error = errno;
         if (error == ENOENT)
-            return Ended(Walk::End::Missing, Descriptor(), path, name);
+            return {Ended(Walk::End::Missing, Descriptor(), path, name)};
         struct stat entry {};
         if (fstatat(parent.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISLNK(entry.st_mode))
-                return Ended(Walk::End::Refused, Descriptor(), path, "link");
+                return {Ended(Walk::End::Refused, Descriptor(), path, {}), true};
             if (!S_ISDIR(entry.st_mode))
-                return Refused("'" + path + "' is not a folder");
+                return {Refused("'" + path + "' is not a folder")};
         }
-        return Refused("'" + path + "': " + std::strerror(error));
+        return {Refused("'" + path + "': " + std::strerror(error))};
     }
     struct stat folder {};
     if (fstat(child.get(), &folder) != 0)
-        return Refused("'" + path + "': " + std::strerror(errno));
+        return {Refused("'" + path + "': " + std::strerror(errno))};
     if (const std::string why = ChangeableByOthers(folder); !why.empty())
-        return Refused("'" + path + "' can be changed by another user: " + why);
-    return Ended(Walk::End::Reached, std::move(child), path, {});
-}
-
-bool IsLink(const Walk& walk)
-{
-    return walk.end == Walk::End::Refused && walk.why == "link";
+        return {Refused("'" + path + "' can be changed by another user: " + why)};
+    return {Ended(Walk::End::Reached, std::move(child), path, {})};
 }
 
 } // namespace
@@ -155,21 +156,21 @@ Walk OpenFolder(const std::string& absolutePath)
             continue;
         }
         Level& here = levels.back();
-        Walk step = Enter(here.folder, here.path, name);
-        if (step.end == Walk::End::Missing)
+        Step step = Enter(here.folder, here.path, name);
+        if (step.walk.end == Walk::End::Missing)
             return Ended(Walk::End::Missing, std::move(here.folder), here.path, name);
-        if (IsLink(step)) {
+        if (step.link) {
             // A link in a folder we trust stays as it is: only its owner
             // could replace it, in a sticky folder.
             struct stat link {};
             if (fstatat(here.folder.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !Ours(link))
-                return Refused("'" + step.path + "' is a link that belongs to another user");
+                return Refused("'" + step.walk.path + "' is a link that belongs to another user");
             if (++links > kMaxLinks)
                 return Refused("'" + absolutePath + "' goes through more than " + std::to_string(kMaxLinks) + " links");
             char target[PATH_MAX];
             const ssize_t length = readlinkat(here.folder.get(), name.c_str(), target, sizeof target);
             if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
-                return Refused("'" + step.path + "': the link cannot be read");
+                return Refused("'" + step.walk.path + "': the link cannot be read");
             const std::string_view targetPath(target, static_cast<std::size_t>(length));
             const std::vector<std::string> targetComponents = Components(targetPath);
             pending.insert(pending.begin(), targetComponents.begin(), targetComponents.end());
@@ -177,9 +178,9 @@ Walk OpenFolder(const std::string& absolutePath)
                 levels.erase(levels.begin() + 1, levels.end());
             continue;
         }
-        if (step.end == Walk::End::Refused)
-            return step;
-        levels.push_back({std::move(step.folder), std::move(step.path)});
+        if (step.walk.end == Walk::End::Refused)
+            return std::move(step.walk);
+        levels.push_back({std::move(step.walk.folder), std::move(step.walk.path)});
     }
     return Ended(Walk::End::Reached, std::move(levels.back().folder), levels.back().path, {});
 }
@@ -193,15 +194,15 @@ Walk OpenFolderBelow(const Descriptor& top, const std::string& topPath, const st
     for (const std::string& name : components) {
         if (name == "." || name == "..")
             return Refused("'" + Joined(path, name) + "' is not a plain path below '" + topPath + "'");
-        Walk step = Enter(folder, path, name);
-        if (step.end == Walk::End::Missing)
+        Step step = Enter(folder, path, name);
+        if (step.walk.end == Walk::End::Missing)
             return Ended(Walk::End::Missing, std::move(folder), path, name);
-        if (IsLink(step))
-            return Refused("reached through a link at '" + step.path + "'");
-        if (step.end == Walk::End::Refused)
-            return step;
-        folder = std::move(step.folder);
-        path = std::move(step.path);
+        if (step.link)
+            return Refused("reached through a link at '" + step.walk.path + "'");
+        if (step.walk.end == Walk::End::Refused)
+            return std::move(step.walk);
+        folder = std::move(step.walk.folder);
+        path = std::move(step.walk.path);
     }
     return Ended(Walk::End::Reached, std::move(folder), path, {});
 }
