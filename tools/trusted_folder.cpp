@@ -4,7 +4,9 @@
 #include "tools/trusted_folder.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,9 +32,44 @@ Descriptor::~Descriptor()
         close(m_fd);
 }
 
+namespace {
+
+bool OurUid(uid_t uid)
+{
+    return uid == 0 || uid == geteuid();
+}
+
+// Whether a group has nobody in it but root and us, as a user's private
+// group (what a umask of 002 is for) and root's have: a group no entry
+// names may still be some process's, so it counts as others'.
+bool GroupOnlyOurs(gid_t gid)
+{
+    const group* entry = getgrgid(gid);
+    if (!entry)
+        return false;
+    for (char** member = entry->gr_mem; *member; ++member) {
+        const passwd* user = getpwnam(*member);
+        if (!user || !OurUid(user->pw_uid))
+            return false;
+    }
+    bool onlyOurs = true;
+    setpwent();
+    while (const passwd* user = getpwent())
+        onlyOurs = onlyOurs && (user->pw_gid != gid || OurUid(user->pw_uid));
+    endpwent();
+    return onlyOurs;
+}
+
+bool OthersInGroupCanWrite(const struct stat& folder)
+{
+    return (folder.st_mode & S_IWGRP) != 0 && !GroupOnlyOurs(folder.st_gid);
+}
+
+} // namespace
+
 bool Ours(const struct stat& entry)
 {
-    return entry.st_uid == 0 || entry.st_uid == geteuid();
+    return OurUid(entry.st_uid);
 }
 
 std::string ChangeableByOthers(const struct stat& folder)
@@ -42,15 +79,15 @@ std::string ChangeableByOthers(const struct stat& folder)
     if ((folder.st_mode & S_ISVTX) == 0) {
         if (folder.st_mode & S_IWOTH)
             return "anyone may write to it";
-        if (folder.st_mode & S_IWGRP)
-            return "its group may write to it";
+        if (OthersInGroupCanWrite(folder))
+            return "other users of its group may write to it";
     }
     return {};
 }
 
 bool OthersCanAdd(const struct stat& folder)
 {
-    return !Ours(folder) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return !Ours(folder) || (folder.st_mode & S_IWOTH) != 0 || OthersInGroupCanWrite(folder);
 }
 
 std::vector<std::string> Components(std::string_view path)

@@ -5,10 +5,10 @@
 // entries nobody but root and the user it runs as can change, reached from
 // "/" one component at a time by descriptor, so that nobody can swap what a
 // path leads to between a check and its use. sshd's StrictModes reasons the
-// same way: a folder that another user owns, or that its group or anyone
-// may write to, is refused, unless it has the sticky bit, where only the
-// owner of an entry can rename or remove it and every entry we go on
-// through is checked to be ours.
+// same way: a folder that another user owns, or that anyone, or a group
+// with another user in it, may write to, is refused, unless it has the
+// sticky bit, where only the owner of an entry can rename or remove it and
+// every entry we go on through is checked to be ours.
 
 #pragma once
 
