@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     if (why.empty())
         return 0;
     std::fprintf(stderr,
-        "Refusing to install into '%s': %s. Install where only you and root can change the folders, and no link lies below the prefix.\n",
+        "Refusing to install into '%s': %s. Install where only you and root can change the folders, "
+        "and no link lies below the prefix.\n",
         root.c_str(), why.c_str());
     return 1;
 }

@@ -68,7 +68,7 @@ struct Kept {
 // checked, or why it is not trusted.
 std::optional<std::string> ReadRecord(const Descriptor& installs, const std::string& name, std::string& why)
 {
-    Descriptor record(openat(installs.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor record(openat(installs.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!record.valid() || fstat(record.get(), &status) != 0) {
         why = errno == ELOOP ? "the record is a link, so nothing it names is removed" : std::strerror(errno);
@@ -199,7 +199,8 @@ void RemoveFile(Kept& kept, const Descriptor& root, const std::string& rootPath,
         kept.Keep(file.path, folder.why);
         return;
     }
-    const Descriptor opened(openat(folder.folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor opened(
+        openat(folder.folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!opened.valid() || fstat(opened.get(), &status) != 0) {
         if (errno == ELOOP)
