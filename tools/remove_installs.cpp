@@ -7,7 +7,7 @@
 // is hashed through the descriptor of the file it then unlinks, in folders
 // opened one by one from "/" that only root and we can change: nothing is
 // looked up by path again between a check and what it allows.
-// Usage: uninstall BUILD
+// Usage: remove_installs BUILD
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -309,7 +309,7 @@ std::vector<std::string> RecordNames(const Descriptor& installs)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: uninstall BUILD\n");
+        std::fprintf(stderr, "usage: remove_installs BUILD\n");
         return 2;
     }
     const std::string build = argv[1];
