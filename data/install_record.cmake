@@ -19,6 +19,7 @@ if(RECORD_STEP STREQUAL "begin")
   # The folders the install is about to write into, as CMake's own install
   # rules name them, and each of their parents that is not there yet.
   set(TIVRANE_MISSING_FOLDERS "")
+  set(_tivrane_destinations "")
   file(GLOB_RECURSE _tivrane_scripts "${BUILD_DIR}/cmake_install.cmake")
   foreach(_tivrane_script IN LISTS _tivrane_scripts)
     file(STRINGS "${_tivrane_script}" _tivrane_rules REGEX "file\\(INSTALL DESTINATION \"[^\"]+\"")
@@ -26,6 +27,7 @@ if(RECORD_STEP STREQUAL "begin")
       string(REGEX REPLACE ".*file\\(INSTALL DESTINATION \"([^\"]+)\".*" "\\1" _tivrane_folder "${_tivrane_rule}")
       string(REPLACE "\${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_PREFIX}" _tivrane_folder "${_tivrane_folder}")
       set(_tivrane_folder "$ENV{DESTDIR}${_tivrane_folder}")
+      list(APPEND _tivrane_destinations "${_tivrane_folder}")
       while(NOT EXISTS "${_tivrane_folder}")
         list(APPEND TIVRANE_MISSING_FOLDERS "${_tivrane_folder}")
         get_filename_component(_tivrane_folder "${_tivrane_folder}" DIRECTORY)
@@ -33,6 +35,13 @@ if(RECORD_STEP STREQUAL "begin")
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES TIVRANE_MISSING_FOLDERS)
+  # Nowhere that another user could change, or reach through a link, lest
+  # the install write over what they point it at.
+  execute_process(COMMAND "${CHECK_PREFIX}" "${_tivrane_root}" ${_tivrane_destinations}
+                  RESULT_VARIABLE _tivrane_unsafe ERROR_VARIABLE _tivrane_why ERROR_STRIP_TRAILING_WHITESPACE)
+  if(NOT _tivrane_unsafe EQUAL 0)
+    message(FATAL_ERROR "${_tivrane_why}")
+  endif()
   return()
 endif()
 
