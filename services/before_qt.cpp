@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -158,6 +159,33 @@ void DropRelativeSearchPaths()
     ::setenv("PATH", kept.c_str(), 1);
 }
 
+// A list of preferences names a few languages; Qt's look-up over it is
+// quadratic in its entries, so 30,000 of them held the start for seconds.
+// The first distinct ones keep their order, so the first that has a
+// translation still wins.
+void KeepFewLanguages()
+{
+    const char* languages = std::getenv("LANGUAGE");
+    if (!languages)
+        return;
+    std::vector<std::string_view> kept;
+    std::string_view entries(languages);
+    while (kept.size() < kMostLanguages && !entries.empty()) {
+        const std::size_t end = entries.find(':');
+        const std::string_view entry = entries.substr(0, end);
+        if (!entry.empty() && std::find(kept.begin(), kept.end(), entry) == kept.end())
+            kept.push_back(entry);
+        entries.remove_prefix(end == std::string_view::npos ? entries.size() : end + 1);
+    }
+    std::string list;
+    for (const std::string_view entry : kept) {
+        if (!list.empty())
+            list += ':';
+        list.append(entry);
+    }
+    ::setenv("LANGUAGE", list.c_str(), 1);
+}
+
 void OpenStandardDescriptors()
 {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
@@ -172,6 +200,7 @@ void PrepareForQt()
 {
     OpenStandardDescriptors();
     DropRelativeSearchPaths();
+    KeepFewLanguages();
     std::signal(SIGPIPE, SIG_IGN);
     if (!RaiseToAtLeast(RLIMIT_NOFILE, kLeastOpenFiles))
         EndAtOnce("cannot start: the limit on open files is below the " + std::to_string(kLeastOpenFiles)

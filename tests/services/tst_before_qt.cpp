@@ -89,6 +89,51 @@ private slots:
         services::QtStarted();
     }
 
+    // Qt's look-up is quadratic in LANGUAGE's entries: it sees the first
+    // few distinct ones, in the user's order.
+    void languageKeepsItsFirstDistinctEntries_data()
+    {
+        QTest::addColumn<QByteArray>("languages");
+        QTest::addColumn<QByteArray>("kept");
+        QByteArrayList many;
+        for (char letter = 'a'; many.size() <= qsizetype(services::kMostLanguages); ++letter)
+            many.append(QByteArray("x") + letter);
+        const QByteArray all = many.join(':');
+        many.removeLast();
+        QTest::newRow("duplicates and empty entries") << QByteArray(":de::fr:de:fr:es:") << QByteArray("de:fr:es");
+        QTest::newRow("as many as it keeps") << many.join(':') << many.join(':');
+        QTest::newRow("one more") << all << many.join(':');
+        QTest::newRow("30,000 of one, then another")
+            << QByteArray("de:").repeated(30000) + "fr" << QByteArray("de:fr");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    }
+
+    void languageKeepsItsFirstDistinctEntries()
+    {
+        QFETCH(QByteArray, languages);
+        QFETCH(QByteArray, kept);
+        qputenv("LANGUAGE", languages);
+
+        services::PrepareForQt();
+
+        QCOMPARE(qgetenv("LANGUAGE"), kept);
+        qputenv("LANGUAGE", "");
+        services::QtStarted();
+    }
+
+    // Where LANGUAGE is not set, Qt takes the others; it stays unset.
+    void anUnsetLanguageStaysUnset()
+    {
+        const QByteArray before = qgetenv("LANGUAGE");
+        qunsetenv("LANGUAGE");
+
+        services::PrepareForQt();
+
+        QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
+        qputenv("LANGUAGE", before);
+        services::QtStarted();
+    }
+
     // A soft limit below what Qt needs is raised as far as the hard one
     // lets it; one above it stands.
     void lowSoftLimitsAreRaised_data()
