@@ -50,18 +50,21 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text
     static int inWindow = 0, leftOut = 0;
     const auto now = std::chrono::steady_clock::now();
     if (now - windowStart >= std::chrono::seconds(1)) {
-        if (leftOut > 0)
-            WriteToStandardError(
-                ReportLine(Translated("BeforeQt", "%1 more messages from Qt left out").With({std::to_string(leftOut)})),
-                std::chrono::milliseconds(0));
+        // In brackets, so that no script takes it for the report; where
+        // it finds no room, the count goes on.
+        if (leftOut > 0
+            && WriteToStandardError(EscapedLine("[" + Translated("BeforeQt", "%1 more messages from Qt left out")
+                                                              .With({std::to_string(leftOut)}) + "]"),
+                                    std::chrono::milliseconds(0)))
+            leftOut = 0;
         windowStart = now;
-        inWindow = leftOut = 0;
+        inWindow = 0;
     }
-    if (++inWindow > kMostQtMessagesASecond) {
+    // What finds no room is left out as well.
+    if (++inWindow > kMostQtMessagesASecond
+        || !WriteToStandardError(EscapedLine(qFormatLogMessage(type, context, text).toStdString()),
+                                 std::chrono::milliseconds(0)))
         ++leftOut;
-        return;
-    }
-    WriteToStandardError(EscapedLine(qFormatLogMessage(type, context, text).toStdString()), std::chrono::milliseconds(0));
 }
 
 // What Qt, the window and one frame need open at once was 8 descriptors
