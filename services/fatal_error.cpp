@@ -122,9 +122,10 @@ std::string Escaped(std::string_view text)
 // terminal is opened again, as a description of our own that never blocks. A socket cannot be opened again, and takes
 // MSG_DONTWAIT on each send instead. A file or a disk is written through
 // the descriptor as it stands: neither waits for a reader, and a
-// description of our own would write from the file's start. Where it cannot
-// be opened again (a FIFO nobody reads, another user's terminal), nothing
-// is written.
+// description of our own would write from the file's start. Another
+// user's pipe (as under sudo -u) cannot be opened again: it is written
+// only where poll finds room, a pipe's room for PIPE_BUF bytes at least.
+// Another user's terminal cannot either, and is not written at all.
 class NonBlockingStandardError {
 public:
     NonBlockingStandardError()
@@ -140,6 +141,10 @@ public:
         }
         m_fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         m_ours = m_fd >= 0;
+        if (!m_ours && errno == EACCES && S_ISFIFO(status.st_mode)) {
+            m_fd = STDERR_FILENO;
+            m_onlyWhereRoom = true;
+        }
     }
     ~NonBlockingStandardError()
     {
@@ -152,6 +157,8 @@ public:
     // -1 where there is nowhere to write.
     int fd() const { return m_fd; }
     bool isSocket() const { return m_isSocket; }
+    // Whether a write may block, unless poll has found room first.
+    bool onlyWhereRoom() const { return m_onlyWhereRoom; }
     // Which pipe, terminal, socket or file it is.
     std::pair<dev_t, ino_t> file() const { return m_file; }
 
@@ -160,7 +167,23 @@ private:
     std::pair<dev_t, ino_t> m_file{};
     bool m_ours = false;
     bool m_isSocket = false;
+    bool m_onlyWhereRoom = false;
 };
+
+// Waits until fd takes bytes, no later than the deadline; past it, only
+// room there is already counts.
+bool Room(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    while (true) {
+        const auto left = std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()));
+        pollfd room{fd, POLLOUT, 0};
+        const int polled = ::poll(&room, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR && left > 0ms)
+            continue;
+        return polled > 0 && !(room.revents & (POLLERR | POLLHUP | POLLNVAL));
+    }
+}
 
 } // namespace
 
@@ -202,6 +225,8 @@ bool WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
         // A pipe takes up to PIPE_BUF bytes whole or not at all, so a line
         // of that length never has another's bytes in it.
         const std::size_t chunk = std::min<std::size_t>(text.size(), PIPE_BUF);
+        if (to.onlyWhereRoom() && !Room(to.fd(), deadline))
+            break;
         const ssize_t written = to.isSocket() ? ::send(to.fd(), text.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
                                               : ::write(to.fd(), text.data(), chunk);
         if (written > 0) {
@@ -213,11 +238,7 @@ bool WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
             continue;
         if (written == 0 || errno != EAGAIN)
             break;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left <= 0ms)
-            break;
-        pollfd room{to.fd(), POLLOUT, 0};
-        if (::poll(&room, 1, static_cast<int>(left.count())) < 0 && errno != EINTR)
+        if (!Room(to.fd(), deadline))
             break;
     }
     if (last != 0) {
