@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -49,18 +50,21 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text
     static int inWindow = 0, leftOut = 0;
     const auto now = std::chrono::steady_clock::now();
     if (now - windowStart >= std::chrono::seconds(1)) {
-        if (leftOut > 0)
-            WriteToStandardError(
-                ReportLine(Translated("BeforeQt", "%1 more messages from Qt left out").With({std::to_string(leftOut)})),
-                std::chrono::milliseconds(0));
+        // In brackets, so that no script takes it for the report; where
+        // it finds no room, the count goes on.
+        if (leftOut > 0
+            && WriteToStandardError(EscapedLine("[" + Translated("BeforeQt", "%1 more messages from Qt left out")
+                                                              .With({std::to_string(leftOut)}) + "]"),
+                                    std::chrono::milliseconds(0)))
+            leftOut = 0;
         windowStart = now;
-        inWindow = leftOut = 0;
+        inWindow = 0;
     }
-    if (++inWindow > kMostQtMessagesASecond) {
+    // What finds no room is left out as well.
+    if (++inWindow > kMostQtMessagesASecond
+        || !WriteToStandardError(EscapedLine(qFormatLogMessage(type, context, text).toStdString()),
+                                 std::chrono::milliseconds(0)))
         ++leftOut;
-        return;
-    }
-    WriteToStandardError(EscapedLine(qFormatLogMessage(type, context, text).toStdString()), std::chrono::milliseconds(0));
 }
 
 // What Qt, the window and one frame need open at once was 8 descriptors
@@ -158,6 +162,33 @@ void DropRelativeSearchPaths()
     ::setenv("PATH", kept.c_str(), 1);
 }
 
+// A list of preferences names a few languages; Qt's look-up over it is
+// quadratic in its entries, so 30,000 of them held the start for seconds.
+// The first distinct ones keep their order, so the first that has a
+// translation still wins.
+void KeepFewLanguages()
+{
+    const char* languages = std::getenv("LANGUAGE");
+    if (!languages)
+        return;
+    std::vector<std::string_view> kept;
+    std::string_view entries(languages);
+    while (kept.size() < kMostLanguages && !entries.empty()) {
+        const std::size_t end = entries.find(':');
+        const std::string_view entry = entries.substr(0, end);
+        if (!entry.empty() && std::find(kept.begin(), kept.end(), entry) == kept.end())
+            kept.push_back(entry);
+        entries.remove_prefix(end == std::string_view::npos ? entries.size() : end + 1);
+    }
+    std::string list;
+    for (const std::string_view entry : kept) {
+        if (!list.empty())
+            list += ':';
+        list.append(entry);
+    }
+    ::setenv("LANGUAGE", list.c_str(), 1);
+}
+
 void OpenStandardDescriptors()
 {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
@@ -172,6 +203,7 @@ void PrepareForQt()
 {
     OpenStandardDescriptors();
     DropRelativeSearchPaths();
+    KeepFewLanguages();
     std::signal(SIGPIPE, SIG_IGN);
     if (!RaiseToAtLeast(RLIMIT_NOFILE, kLeastOpenFiles))
         EndAtOnce("cannot start: the limit on open files is below the " + std::to_string(kLeastOpenFiles)

@@ -12,9 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <mutex>
+#include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace services {
@@ -109,6 +113,78 @@ std::string Escaped(std::string_view text)
     return out;
 }
 
+// Standard error, to be written without waiting. Its descriptor is shared
+// with whoever started the program, and so are its file status flags:
+// O_NONBLOCK set there would leave the shell's terminal non-blocking too.
+// A blocking descriptor can block even where poll says it is writable (a
+// terminal with room for a few bytes, a pipe another writer fills first),
+// and how much room there is cannot be asked reliably, so a pipe or a
+// terminal is opened again, as a description of our own that never blocks. A socket cannot be opened again, and takes
+// MSG_DONTWAIT on each send instead. A file or a disk is written through
+// the descriptor as it stands: neither waits for a reader, and a
+// description of our own would write from the file's start. Another
+// user's pipe (as under sudo -u) cannot be opened again: it is written
+// only where poll finds room, a pipe's room for PIPE_BUF bytes at least.
+// Another user's terminal cannot either, and is not written at all.
+class NonBlockingStandardError {
+public:
+    NonBlockingStandardError()
+    {
+        struct stat status {};
+        if (::fstat(STDERR_FILENO, &status) != 0)
+            return;
+        m_file = {status.st_dev, status.st_ino};
+        m_isSocket = S_ISSOCK(status.st_mode);
+        if (m_isSocket || S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) {
+            m_fd = STDERR_FILENO;
+            return;
+        }
+        m_fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        m_ours = m_fd >= 0;
+        if (!m_ours && errno == EACCES && S_ISFIFO(status.st_mode)) {
+            m_fd = STDERR_FILENO;
+            m_onlyWhereRoom = true;
+        }
+    }
+    ~NonBlockingStandardError()
+    {
+        if (m_ours)
+            ::close(m_fd);
+    }
+    NonBlockingStandardError(const NonBlockingStandardError&) = delete;
+    NonBlockingStandardError& operator=(const NonBlockingStandardError&) = delete;
+
+    // -1 where there is nowhere to write.
+    int fd() const { return m_fd; }
+    bool isSocket() const { return m_isSocket; }
+    // Whether a write may block, unless poll has found room first.
+    bool onlyWhereRoom() const { return m_onlyWhereRoom; }
+    // Which pipe, terminal, socket or file it is.
+    std::pair<dev_t, ino_t> file() const { return m_file; }
+
+private:
+    int m_fd = -1;
+    std::pair<dev_t, ino_t> m_file{};
+    bool m_ours = false;
+    bool m_isSocket = false;
+    bool m_onlyWhereRoom = false;
+};
+
+// Waits until fd takes bytes, no later than the deadline; past it, only
+// room there is already counts.
+bool Room(int fd, std::chrono::steady_clock::time_point deadline)
+{
+    while (true) {
+        const auto left = std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()));
+        pollfd room{fd, POLLOUT, 0};
+        const int polled = ::poll(&room, 1, static_cast<int>(left.count()));
+        if (polled < 0 && errno == EINTR && left > 0ms)
+            continue;
+        return polled > 0 && !(room.revents & (POLLERR | POLLHUP | POLLNVAL));
+    }
+}
+
 } // namespace
 
 void ReportFatalError(QWidget* parent, const QString& help, const std::string& message)
@@ -127,32 +203,49 @@ std::string EscapedLine(std::string_view text)
     return Escaped(text) + "\n";
 }
 
-void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
+bool WriteToStandardError(std::string_view text, std::chrono::milliseconds wait)
 {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (!text.empty()) {
-        const auto left = std::max(
-            0ms, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
-        // The descriptor is shared with whoever started us, so it stays
-        // blocking: wait until it takes bytes, then give it no more than a
-        // pipe takes without blocking once it has room. Past the deadline,
-        // only room there is already.
-        pollfd ready{STDERR_FILENO, POLLOUT, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
-        if (polled < 0 && errno == EINTR && left > 0ms)
-            continue;
-        if (polled <= 0 || (ready.revents & (POLLERR | POLLHUP | POLLNVAL)))
-            return;
-        const std::size_t chunk = std::min<std::size_t>(text.size(), PIPE_BUF);
-        ssize_t written = ::send(STDERR_FILENO, text.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (written < 0 && errno == ENOTSOCK)
-            written = ::write(STDERR_FILENO, text.data(), chunk);
-        if (written < 0 && (errno == EINTR || errno == EAGAIN) && left > 0ms)
-            continue;
-        if (written <= 0)
-            return;
-        text.remove_prefix(static_cast<std::size_t>(written));
+    // A line cut short here before is ended first, so that this one
+    // starts a line of its own.
+    static std::mutex cutShortLock;
+    static std::pair<dev_t, ino_t> cutShortAt{};
+    const NonBlockingStandardError to;
+    std::string ended;
+    if (!text.empty() && to.fd() >= 0) {
+        const std::lock_guard lock(cutShortLock);
+        if (cutShortAt == to.file()) {
+            ended = "\n";
+            ended += text;
+            text = ended;
+        }
     }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    char last = 0;
+    while (!text.empty() && to.fd() >= 0) {
+        // A pipe takes up to PIPE_BUF bytes whole or not at all, so a line
+        // of that length never has another's bytes in it.
+        const std::size_t chunk = std::min<std::size_t>(text.size(), PIPE_BUF);
+        if (to.onlyWhereRoom() && !Room(to.fd(), deadline))
+            break;
+        const ssize_t written = to.isSocket() ? ::send(to.fd(), text.data(), chunk, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                              : ::write(to.fd(), text.data(), chunk);
+        if (written > 0) {
+            last = text[static_cast<std::size_t>(written) - 1];
+            text.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0 || errno != EAGAIN)
+            break;
+        if (!Room(to.fd(), deadline))
+            break;
+    }
+    if (last != 0) {
+        const std::lock_guard lock(cutShortLock);
+        cutShortAt = last == '\n' ? std::pair<dev_t, ino_t>{} : to.file();
+    }
+    return text.empty();
 }
 
 std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const QString& help, const std::string& message)

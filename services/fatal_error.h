@@ -33,9 +33,10 @@ std::string EscapedLine(std::string_view text);
 // How long the report may wait for standard error in all.
 inline constexpr std::chrono::milliseconds kReportWriteTimeout{1000};
 
-// Writes text to standard error as far as it goes within `wait`: a full
-// pipe that nobody reads must not hold the program.
-void WriteToStandardError(std::string_view text, std::chrono::milliseconds wait = kReportWriteTimeout);
+// Writes text to standard error as far as it goes within `wait`, without
+// blocking on any kind of standard error: a pipe or a terminal that nobody
+// reads must not hold the program. Returns whether all of it went.
+bool WriteToStandardError(std::string_view text, std::chrono::milliseconds wait = kReportWriteTimeout);
 
 // The error dialog, with the title of the window it stands over and the
 // help sentence below the message. Plain text only: names in a message

@@ -89,6 +89,51 @@ private slots:
         services::QtStarted();
     }
 
+    // Qt's look-up is quadratic in LANGUAGE's entries: it sees the first
+    // few distinct ones, in the user's order.
+    void languageKeepsItsFirstDistinctEntries_data()
+    {
+        QTest::addColumn<QByteArray>("languages");
+        QTest::addColumn<QByteArray>("kept");
+        QByteArrayList many;
+        for (char letter = 'a'; many.size() <= qsizetype(services::kMostLanguages); ++letter)
+            many.append(QByteArray("x") + letter);
+        const QByteArray all = many.join(':');
+        many.removeLast();
+        QTest::newRow("duplicates and empty entries") << QByteArray(":de::fr:de:fr:es:") << QByteArray("de:fr:es");
+        QTest::newRow("as many as it keeps") << many.join(':') << many.join(':');
+        QTest::newRow("one more") << all << many.join(':');
+        QTest::newRow("30,000 of one, then another")
+            << QByteArray("de:").repeated(30000) + "fr" << QByteArray("de:fr");
+        QTest::newRow("empty") << QByteArray("") << QByteArray("");
+    }
+
+    void languageKeepsItsFirstDistinctEntries()
+    {
+        QFETCH(QByteArray, languages);
+        QFETCH(QByteArray, kept);
+        qputenv("LANGUAGE", languages);
+
+        services::PrepareForQt();
+
+        QCOMPARE(qgetenv("LANGUAGE"), kept);
+        qputenv("LANGUAGE", "");
+        services::QtStarted();
+    }
+
+    // Where LANGUAGE is not set, Qt takes the others; it stays unset.
+    void anUnsetLanguageStaysUnset()
+    {
+        const QByteArray before = qgetenv("LANGUAGE");
+        qunsetenv("LANGUAGE");
+
+        services::PrepareForQt();
+
+        QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
+        qputenv("LANGUAGE", before);
+        services::QtStarted();
+    }
+
     // A soft limit below what Qt needs is raised as far as the hard one
     // lets it; one above it stands.
     void lowSoftLimitsAreRaised_data()
@@ -121,9 +166,9 @@ private slots:
         services::QtStarted();
     }
 
-    // Qt's messages never wait for room on standard error, and a flood of
-    // them is cut to ten a second, each whole on its line.
-    void qtsMessagesNeitherWaitNorFlood()
+    // A flood of Qt's messages is cut to ten a second, each whole on its
+    // line.
+    void qtsMessagesDoNotFlood()
     {
         // As in the program: no handler but Qt's own before ours.
         const QtMessageHandler testsOwn = qInstallMessageHandler(nullptr);
@@ -131,8 +176,6 @@ private slots:
         services::QtStarted();
         int pipe[2];
         QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
-        QElapsedTimer took;
-        took.start();
         {
             StandardErrorTo toPipe(pipe[1]);
             for (int i = 0; i < 1000; ++i)
@@ -144,21 +187,59 @@ private slots:
         QCOMPARE(lines.size(), 11); // ten, and what follows the last newline
         QCOMPARE(lines[0], QByteArray("libpng warning: iCCP: known incorrect sRGB profile 0"));
         QVERIFY(lines.last().isEmpty());
-
-        QCOMPARE(::pipe2(pipe, O_CLOEXEC | O_NONBLOCK), 0);
-        for (char block[4096]{}; ::write(pipe[1], block, sizeof block) > 0;) {
-        }
-        QCOMPARE(::fcntl(pipe[1], F_SETFL, 0), 0);
-        QTest::qWait(1100); // a second of its own
-        took.restart();
-        {
-            StandardErrorTo full(pipe[1]);
-            qWarning("a message nobody reads");
-        }
-        ::close(pipe[0]);
-        ::close(pipe[1]);
         qInstallMessageHandler(testsOwn);
-        QVERIFY(took.elapsed() < 500);
+    }
+
+    // Where nobody reads, with no room or some but not enough for a
+    // message, Qt's messages never wait: each that does not go whole is
+    // counted, and the count said once there is room, in brackets, unlike
+    // the report.
+    void qtsMessagesThatFindNoRoomAreCountedAsLeftOut_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("room");
+        QTest::newRow("a full pipe") << int(Unread::Pipe) << 0;
+        QTest::newRow("a full terminal") << int(Unread::Terminal) << 0;
+        QTest::newRow("a terminal with a little room") << int(Unread::Terminal) << 100;
+    }
+
+    void qtsMessagesThatFindNoRoomAreCountedAsLeftOut()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, room);
+        const QtMessageHandler testsOwn = qInstallMessageHandler(nullptr);
+        services::PrepareForQt();
+        services::QtStarted();
+        // A second of its own, which what earlier ones left out opens.
+        QTest::qWait(1100);
+        Unread before(Unread::Pipe);
+        before.read();
+        {
+            StandardErrorTo toBefore(before.writingEnd());
+            qWarning("a second of its own");
+        }
+        Unread nobody(static_cast<Unread::Kind>(kind));
+        QVERIFY(nobody.full());
+        QCOMPARE(nobody.read(static_cast<std::size_t>(room)).size(), room);
+        const QByteArray longer(8000, 'x');
+        QElapsedTimer took;
+        took.start();
+        QByteArray got;
+        {
+            StandardErrorTo unread(nobody.writingEnd());
+            for (int i = 0; i < 3; ++i)
+                qWarning("%s", longer.constData());
+            QVERIFY(took.elapsed() < 500);
+            nobody.read();
+            QTest::qWait(1100);
+            qWarning("one more");
+            got = nobody.read();
+        }
+        qInstallMessageHandler(testsOwn);
+
+        QVERIFY2(got.endsWith("[3 more messages from Qt left out]\none more\n"), got.right(60).constData());
+        if (kind == Unread::Pipe)
+            QCOMPARE(got, QByteArray("[3 more messages from Qt left out]\none more\n"));
     }
 
     // Where Qt cannot start its Wayland platform, the line names the

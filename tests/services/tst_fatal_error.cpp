@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cerrno>
@@ -49,33 +50,83 @@ private slots:
         QCOMPARE(QByteArray::fromStdString(services::ReportLine(text.toStdString())), "tivrane: " + shown + "\n");
     }
 
-    // A pipe that is full and that nobody reads: the write gives up, and
-    // leaves the descriptor as blocking as it found it.
-    void reportToAFullPipeDoesNotHold()
+    // Somewhere nobody reads, with no room for the line or some room but
+    // not all it needs: the write gives up within its second, and leaves
+    // the shared descriptor as blocking as it found it.
+    void reportWhereNobodyReadsDoesNotHold_data()
     {
-        int pipe[2];
-        QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
-        QCOMPARE(::fcntl(pipe[1], F_SETFL, O_NONBLOCK), 0);
-        qint64 filled = 0;
-        for (char block[4096]{}; ::write(pipe[1], block, sizeof block) > 0;)
-            filled += sizeof block;
-        QCOMPARE(errno, EAGAIN);
-        QCOMPARE(::fcntl(pipe[1], F_SETFL, 0), 0);
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("room");
+        QTest::newRow("a full pipe") << int(Unread::Pipe) << 0;
+        QTest::newRow("a full terminal") << int(Unread::Terminal) << 0;
+        QTest::newRow("a terminal with a little room") << int(Unread::Terminal) << 100;
+        QTest::newRow("a full socket") << int(Unread::Socket) << 0;
+    }
+
+    void reportWhereNobodyReadsDoesNotHold()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, room);
+        Unread nobody(static_cast<Unread::Kind>(kind));
+        QVERIFY(nobody.full());
+        QCOMPARE(nobody.read(static_cast<std::size_t>(room)).size(), room);
+        // Longer than the room a terminal makes when a little is read.
+        const std::string line = services::ReportLine("cannot open picture \"" + std::string(8000, 'x') + "\"");
         QElapsedTimer waited;
         waited.start();
+        bool written = true;
         {
-            StandardErrorTo full(pipe[1]);
-            services::WriteToStandardError(services::ReportLine("cannot open picture"));
+            StandardErrorTo unread(nobody.writingEnd());
+            written = services::WriteToStandardError(line);
         }
+
+        QVERIFY(!written);
         // It waits its second, and not much more, on a busy machine too.
-        QVERIFY(waited.elapsed() >= 900 && waited.elapsed() < 5000);
-        QCOMPARE(::fcntl(pipe[1], F_GETFL) & O_NONBLOCK, 0);
-        ::close(pipe[1]);
-        qint64 held = 0;
-        for (char block[4096]; const ssize_t got = ::read(pipe[0], block, sizeof block);)
-            held += got > 0 ? got : 0;
-        ::close(pipe[0]);
-        QCOMPARE(held, filled);
+        QVERIFY2(waited.elapsed() >= 900 && waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(::fcntl(nobody.writingEnd(), F_GETFL) & O_NONBLOCK, 0);
+        if (kind != Unread::Terminal)
+            QCOMPARE(nobody.read().size(), nobody.filled());
+    }
+
+    // A line cut short where nobody read is ended before the next one, so
+    // that the report starts a line of its own.
+    void aLineCutShortIsEndedFirst()
+    {
+        Unread terminal(Unread::Terminal);
+        QVERIFY(terminal.full());
+        QCOMPARE(terminal.read(100).size(), 100);
+        QByteArray got;
+        {
+            StandardErrorTo unread(terminal.writingEnd());
+            QVERIFY(!services::WriteToStandardError(std::string(8000, 'x') + "\n", std::chrono::milliseconds(0)));
+            got = terminal.read();
+            QVERIFY(services::WriteToStandardError(services::ReportLine("cannot open picture")));
+        }
+        got += terminal.read();
+
+        QVERIFY2(got.endsWith("x\ntivrane: cannot open picture\n"), got.right(60).constData());
+    }
+
+    // A file takes the line where its descriptor stands, after what it
+    // holds: a description of its own would write from its start.
+    void reportToAFileFollowsWhatItHolds()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QVERIFY(file.write("what came before\n") > 0 && file.flush());
+        const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        QVERIFY(::lseek(fd, 0, SEEK_END) > 0);
+        bool written = false;
+        {
+            StandardErrorTo toFile(fd);
+            written = services::WriteToStandardError(services::ReportLine("cannot open picture"));
+        }
+        ::close(fd);
+
+        QVERIFY(written);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.readAll(), QByteArray("what came before\ntivrane: cannot open picture\n"));
     }
 
     // The line goes out in one write, so that nothing another process

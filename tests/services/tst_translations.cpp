@@ -15,9 +15,19 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "services/before_qt.h"
 #include "services/fatal_error.h"
 #include "services/picture_window.h"
 #include "services/services.h"
+#include "services/translated.h"
 #include "services/translations.h"
 #include "window/main_window.h"
 
@@ -71,6 +81,47 @@ void RemoveTranslations()
         QCoreApplication::removeTranslator(translator);
         delete translator;
     }
+}
+
+// Languages that have no translation of ours, as many as LANGUAGE keeps.
+QByteArrayList Untranslated()
+{
+    return QByteArrayList{"it", "nl", "pt", "ja", "pl", "sv", "da", "fi", "cs",
+                          "hu", "ru", "tr", "ko", "zh", "el", "nb", "uk"}
+        .first(qsizetype(services::kMostLanguages));
+}
+
+// A text as a process started with this environment says it: Qt reads the
+// user's languages once, at their first use, so each start is a child's.
+QString SaidWith(const QByteArray& language, const QByteArray& lcAll)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qputenv("LANGUAGE", language);
+        qputenv("LC_ALL", lcAll);
+        services::PrepareForQt();
+        services::InstallTranslations();
+        const std::string said = services::Translated("BeforeQt", "lost the connection to the display");
+        const bool written = ::write(pipe[1], said.data(), said.size()) == ssize_t(said.size());
+        std::_Exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray said;
+    for (char block[4096]; const ssize_t count = ::read(pipe[0], block, sizeof block);) {
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            break;
+        said.append(block, count);
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return QString::fromUtf8(said);
 }
 
 } // namespace
@@ -150,6 +201,36 @@ private slots:
         QCOMPARE(box->button(QMessageBox::Ok)->text().remove('&'), button);
         // The line keeps its shape for scripts in every language.
         QVERIFY(QString::fromStdString(services::ReportLine(error.toStdString())).startsWith("tivrane: "));
+    }
+
+    // The first of the user's languages that has a translation wins, as
+    // far down LANGUAGE as it keeps entries; without LANGUAGE, LC_ALL.
+    void theFirstLanguageWithATranslationWins_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<QString>("said");
+        const QString english = "lost the connection to the display";
+        const QString french = "connexion à l'écran perdue";
+        const QByteArrayList untranslated = Untranslated();
+        const QByteArray kept = untranslated.first(untranslated.size() - 1).join(':');
+        QTest::newRow("the first with one") << QByteArray("it:fr:de") << QByteArray("C.UTF-8") << french;
+        QTest::newRow("the last entry kept") << kept + ":fr" << QByteArray("C.UTF-8") << french;
+        QTest::newRow("past the entries kept") << untranslated.join(':') + ":fr" << QByteArray("C.UTF-8") << english;
+        QTest::newRow("duplicates take no place")
+            << QByteArray("it:").repeated(30000) + kept + ":fr" << QByteArray("C.UTF-8") << french;
+        QTest::newRow("LANGUAGE before LC_ALL") << QByteArray("fr") << QByteArray("de_DE.UTF-8") << french;
+        QTest::newRow("LC_ALL without LANGUAGE")
+            << QByteArray(":") << QByteArray("de_DE.UTF-8") << QString("die Verbindung zur Anzeige ist verloren");
+    }
+
+    void theFirstLanguageWithATranslationWins()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QByteArray, lcAll);
+        QFETCH(QString, said);
+
+        QCOMPARE(SaidWith(language, lcAll), said);
     }
 
     void cleanup() { RemoveTranslations(); }
