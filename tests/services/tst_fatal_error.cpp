@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -95,6 +96,9 @@ private slots:
         Unread terminal(Unread::Terminal);
         QVERIFY(terminal.full());
         QCOMPARE(terminal.read(100).size(), 100);
+        // The terminal makes that room a moment after its other end is read.
+        pollfd room{terminal.writingEnd(), POLLOUT, 0};
+        QVERIFY(::poll(&room, 1, 5000) > 0);
         QByteArray got;
         {
             StandardErrorTo unread(terminal.writingEnd());
