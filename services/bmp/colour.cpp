@@ -44,13 +44,13 @@ std::uint32_t ColourSpace(void* profile)
 
 // Null where the profile asks more than its bytes can hold, as where
 // Little CMS cannot open it.
-Profile Open(cmsContext context, const QByteArray& icc)
+Profile Open(cmsContext context, const QByteArray& icc, ProfileUse use)
 {
     if (!context)
         return nullptr;
     if (icc.isEmpty())
         return Profile(cmsCreate_sRGBProfileTHR(context));
-    if (!ProfileWithinBounds(icc))
+    if (!ProfileWithinBounds(icc, use))
         return nullptr;
     return Profile(cmsOpenProfileFromMemTHR(context, icc.constData(), static_cast<cmsUInt32Number>(icc.size())));
 }
@@ -275,7 +275,7 @@ bool DescribesSrgb(void* profile)
 {
     if (!cmsIsMatrixShaper(profile) || cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
         return false;
-    const Profile srgb = Open(cmsGetProfileContextID(profile), {});
+    const Profile srgb = Open(cmsGetProfileContextID(profile), {}, ProfileUse::Source);
     constexpr double kColourantTolerance = 0.001;
     for (const cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}) {
         const auto* ours = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tag));
@@ -305,10 +305,10 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
     auto conversion = std::make_unique<Conversion>();
     conversion->context = std::make_unique<LittleCmsContext>();
     const cmsContext context = conversion->context->get();
-    const Profile target = Open(context, to.profile());
+    const Profile target = Open(context, to.profile(), ProfileUse::Screen);
     if (!target)
         return nullptr;
-    Profile source = Open(context, from.profile);
+    Profile source = Open(context, from.profile, ProfileUse::Source);
     std::uint32_t space = source ? ColourSpace(source.get()) : 0;
     if (space == cmsSigRgbData && !from.profile.isEmpty() && DescribesSrgb(source.get()))
         space = 0; // taken as the sRGB it is
@@ -333,7 +333,7 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
     // Left out: the colours are sRGB's.
     if (to.srgb())
         return nullptr;
-    source = Open(context, {});
+    source = Open(context, {}, ProfileUse::Source);
     const cmsUInt32Number format = RgbFormat(layout);
     conversion->transform.reset(
         cmsCreateTransform(source.get(), format, target.get(), format, intent, cmsFLAGS_COPY_ALPHA));
@@ -508,10 +508,10 @@ Target::Target(const QByteArray& profile)
     : Target()
 {
     const LittleCmsContext context;
-    const Profile screen = Open(context.get(), profile);
+    const Profile screen = Open(context.get(), profile, ProfileUse::Screen);
     if (!screen || ColourSpace(screen.get()) != cmsSigRgbData)
         return;
-    const Profile srgb = Open(context.get(), {});
+    const Profile srgb = Open(context.get(), {}, ProfileUse::Source);
     if (Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, screen.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0)))
         m_profile = profile;
 }

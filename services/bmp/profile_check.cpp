@@ -4,6 +4,7 @@
 #include "profile_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -31,9 +32,10 @@ constexpr std::uint64_t kSegmentedCurveSamples = 4096;
 // and fails on anything Little CMS would read past them.
 class Walk {
 public:
-    explicit Walk(const QByteArray& icc)
+    Walk(const QByteArray& icc, ProfileUse use)
         : m_bytes(reinterpret_cast<const std::uint8_t*>(icc.constData()))
         , m_size(static_cast<std::uint64_t>(icc.size()))
+        , m_mostCurveEntries(use == ProfileUse::Screen ? kMostScreenCurveEntries : UINT32_MAX)
     {
     }
 
@@ -129,7 +131,7 @@ private:
         std::uint64_t length = 0;
         if (u32(at) == Signature("curv")) {
             const std::uint32_t entries = u32(at + 8);
-            if (entries > kMostCurveEntries)
+            if (entries > m_mostCurveEntries)
                 return 0;
             length = 12 + 2 * std::uint64_t(entries);
             if (!charge(2 * std::uint64_t(entries)))
@@ -314,15 +316,16 @@ private:
 
     const std::uint8_t* m_bytes;
     std::uint64_t m_size;
+    std::uint32_t m_mostCurveEntries;
     std::uint64_t m_tableBytes = 0;
     std::uint32_t m_segments = 0;
 };
 
 } // namespace
 
-bool ProfileWithinBounds(const QByteArray& icc)
+bool ProfileWithinBounds(const QByteArray& icc, ProfileUse use)
 {
-    return Walk(icc).profile();
+    return Walk(icc, use).profile();
 }
 
 } // namespace bmp

@@ -16,23 +16,28 @@ namespace bmp {
 // out where it asks more than these.
 
 // The tables Little CMS reads from one profile, as it holds them (16-bit
-// or float entries), each counted as many times as it is read: a few times
-// what the largest profile read holds in its bytes.
-inline constexpr std::uint64_t kMostProfileTableBytes = 16ull << 20;
+// or float entries), each counted as many times as it is read: twice what
+// the largest profile read holds in its bytes, which takes it some 50 ms.
+inline constexpr std::uint64_t kMostProfileTableBytes = 8ull << 20;
 // Stages of one table (a multi-process tag's elements, or the curves,
 // matrix and grid of a lookup table), where a grid of n inputs past three
 // counts 2^(n-3), since each point through it costs as many three-input
-// lookups: seven inputs at most. Profiles that tools write have up to five.
-inline constexpr int kMostTableStages = 16;
-// Entries of one sampled curve; Little CMS inverts a screen's curves by a
-// search that is linear in them for each of 4,096 points.
-inline constexpr std::uint32_t kMostCurveEntries = 4096;
+// lookups: six inputs at most. Profiles that tools write have up to five;
+// eight of costly curves take some 50 ms to build into a conversion.
+inline constexpr int kMostTableStages = 8;
+// Entries of one sampled curve of the screen's profile: Little CMS inverts
+// those by a search that is linear in them for each of 4,096 points.
+inline constexpr std::uint32_t kMostScreenCurveEntries = 1024;
 // Segments of the segmented curves of all multi-process tags, counted each
 // time they are read: each is looked through for 4,096 points.
 inline constexpr std::uint32_t kMostCurveSegments = 256;
 
+// What the profile is for: a frame's colours, or the screen's, whose
+// curves are inverted.
+enum class ProfileUse { Source, Screen };
+
 // Whether every table the profile declares lies within its bytes and all
 // of them together stay within the bounds above.
-bool ProfileWithinBounds(const QByteArray& icc);
+bool ProfileWithinBounds(const QByteArray& icc, ProfileUse use);
 
 } // namespace bmp
