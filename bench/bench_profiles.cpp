@@ -225,6 +225,7 @@ Result Measure(const Shape& shape)
 int main(int argc, char* argv[])
 {
     const std::string only = argc > 1 ? argv[1] : "";
+    constexpr auto kToScreen = raw_profiles::Way::ToScreen;
     QImage gray16 = Pixels().convertToFormat(QImage::Format_Grayscale16);
     std::vector<QByteArray> ownProfiles;
     for (int frame = 0; frame < 40; ++frame)
@@ -240,17 +241,18 @@ int main(int argc, char* argv[])
         InFrame("frame: 16,000 stages", raw_profiles::ManyStages(16000)),
         {"frame: 16-bit gray PNG, 10,000 stages",
          [file = PngFrame(gray16, raw_profiles::ManyStages(10000, true))] { Decode(file, bmp::Target()); }},
-        OnScreen("screen: a grid listed 500,000 times", raw_profiles::SharedGrid(500000)),
-        OnScreen("screen: 255-point grid, mAB", raw_profiles::GridWithoutData("mAB ")),
-        OnScreen("screen: 16,000 stages", raw_profiles::ManyStages(16000)),
+        OnScreen("screen: a grid listed 500,000 times", raw_profiles::SharedGrid(500000, kToScreen)),
+        OnScreen("screen: 255-point grid, lut16", raw_profiles::GridWithoutData("mft2", kToScreen)),
+        OnScreen("screen: 255-point grid, mBA", raw_profiles::GridWithoutData("mAB ", kToScreen)),
+        OnScreen("screen: 16,000 stages", raw_profiles::ManyStages(16000, false, kToScreen)),
         // The costliest within the bounds.
         InFrame("frame: a 3.9 MiB float grid, 2 uses",
                 raw_profiles::Profile("RGB ", {{"D2B0", raw_profiles::MultiProcess(3, raw_profiles::GridElement(3, 3, 70), 2)}})),
-        InFrame("frame: 8 stages", raw_profiles::ManyStages(8)),
-        {"frame: 16-bit gray PNG, 8 stages",
-         [file = PngFrame(gray16, raw_profiles::ManyStages(8, true))] { Decode(file, bmp::Target()); }},
-        InFrame("frame: a grid of 6 inputs", raw_profiles::Profile("RGB ", {{"D2B0",
-                raw_profiles::MultiProcess(3, raw_profiles::GridElement(6, 3, 8), 1)}})),
+        InFrame("frame: 6 stages", raw_profiles::ManyStages(6)),
+        {"frame: 16-bit gray PNG, 6 stages",
+         [file = PngFrame(gray16, raw_profiles::ManyStages(6, true))] { Decode(file, bmp::Target()); }},
+        InFrame("frame: a grid of 5 inputs", raw_profiles::Profile("RGB ", {{"D2B0",
+                raw_profiles::MultiProcess(3, raw_profiles::GridElement(5, 3, 12), 1)}})),
         InFrame("frame: 255 curve segments",
                 raw_profiles::Profile("RGB ", {{"D2B0", raw_profiles::MultiProcess(3, raw_profiles::CurvesElement(3, 85), 1)}})),
         InFrame("frame: lookup tables, 17 points", profiles::LookupTables(2.1, 0.2, 0.05)),
@@ -258,7 +260,11 @@ int main(int argc, char* argv[])
         InFrame("frame: matrix", profiles::WideGamut()),
         OnScreen("screen: curves of 1,024 entries", SlowestCurves(1024)),
         OnScreen("screen: curves of 4,096 entries", SlowestCurves(4096)),
-        OnScreen("screen: lookup tables, 33 points", profiles::LookupTables(2.1, 0.2, 0.05, false, 33)),
+        // Its float table is taken before the 16-bit one, which the
+        // profile needs as well to be taken for the screen.
+        OnScreen("screen: 6 stages", raw_profiles::Profile("RGB ", {{"B2D0", raw_profiles::MultiProcess(
+                                                                                  3, raw_profiles::CurvesElement(3), 6)},
+                                                                         {"B2A0", raw_profiles::Lut16(2, 3)}})),
         // A tick once every frame has been shown: its conversion kept.
         {"40 frames' own profiles, twice",
          [&ownProfiles] {

@@ -511,8 +511,9 @@ Target::Target(const QByteArray& profile)
     const Profile screen = Open(context.get(), profile, ProfileUse::Screen);
     if (!screen || ColourSpace(screen.get()) != cmsSigRgbData)
         return;
-    const Profile srgb = Open(context.get(), {}, ProfileUse::Source);
-    if (Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, screen.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0)))
+    // Whether it has the tables colours are turned into it by: making a
+    // transform would invert its curves once more than its conversions do.
+    if (cmsIsIntentSupported(screen.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT))
         m_profile = profile;
 }
 

@@ -22,9 +22,10 @@ inline constexpr std::uint64_t kMostProfileTableBytes = 8ull << 20;
 // Stages of one table (a multi-process tag's elements, or the curves,
 // matrix and grid of a lookup table), where a grid of n inputs past three
 // counts 2^(n-3), since each point through it costs as many three-input
-// lookups: six inputs at most. Profiles that tools write have up to five;
-// eight of costly curves take some 50 ms to build into a conversion.
-inline constexpr int kMostTableStages = 8;
+// lookups: five inputs at most. Profiles that tools write have up to five
+// stages; eight of costly curves take some 50 ms to build into a
+// conversion here.
+inline constexpr int kMostTableStages = 6;
 // Entries of one sampled curve of the screen's profile: Little CMS inverts
 // those by a search that is linear in them for each of 4,096 points.
 inline constexpr std::uint32_t kMostScreenCurveEntries = 1024;

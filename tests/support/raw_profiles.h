@@ -147,19 +147,22 @@ inline QByteArray MultiProcess(int channels, const QByteArray& element, int uses
     return tag + element;
 }
 
-// An RGB profile whose float table from device colours lists one 17-point
-// grid `uses` times.
-inline QByteArray SharedGrid(int uses)
+// Which way a table leads: from a frame's colours, or into the screen's.
+enum class Way { FromDevice, ToScreen };
+
+// An RGB profile whose float table lists one 17-point grid `uses` times.
+inline QByteArray SharedGrid(int uses, Way way = Way::FromDevice)
 {
-    return Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(3, 3, 17), uses)}});
+    return Profile("RGB ", {{way == Way::ToScreen ? "B2D0" : "D2B0", MultiProcess(3, GridElement(3, 3, 17), uses)}});
 }
 
 // An RGB (or gray) profile whose float table lists one curve set `stages`
 // times.
-inline QByteArray ManyStages(int stages, bool gray = false)
+inline QByteArray ManyStages(int stages, bool gray = false, Way way = Way::FromDevice)
 {
     const int channels = gray ? 1 : 3;
-    return Profile(gray ? "GRAY" : "RGB ", {{"D2B0", MultiProcess(channels, CurvesElement(channels), stages)}});
+    return Profile(gray ? "GRAY" : "RGB ", {{way == Way::ToScreen ? "B2D0" : "D2B0",
+                                             MultiProcess(channels, CurvesElement(channels), stages)}});
 }
 
 // A lut16 table of `points` a side from three inputs to `outputs`, its
@@ -181,11 +184,12 @@ inline QByteArray Lut16(int points, int outputs, long long storedBytes = -1)
     return tag;
 }
 
-// An mAB table of a grid alone, `points` a side from three inputs to
-// `outputs`, 16-bit, stored as far as `storedBytes` (all where negative).
-inline QByteArray LutAToB(int points, int outputs, long long storedBytes = -1)
+// An mAB table (mBA where toScreen) of a grid alone, `points` a side from
+// three inputs to `outputs`, 16-bit, stored as far as `storedBytes` (all
+// where negative).
+inline QByteArray LutAToB(int points, int outputs, long long storedBytes = -1, bool toScreen = false)
 {
-    QByteArray tag("mAB ");
+    QByteArray tag(toScreen ? "mBA " : "mAB ");
     Big(tag, 0, 4);
     tag += char(3);
     tag += char(outputs);
@@ -204,13 +208,15 @@ inline QByteArray LutAToB(int points, int outputs, long long storedBytes = -1)
 }
 
 // The few hundred bytes that declare a 255-point grid of 15 outputs, in
-// each of the three kinds of table.
-inline QByteArray GridWithoutData(const char* kind)
+// each of the three kinds of table (mft2, mAB and mpet; mAB is mBA into
+// the screen).
+inline QByteArray GridWithoutData(const char* kind, Way way = Way::FromDevice)
 {
+    const bool toScreen = way == Way::ToScreen, floats = QByteArray(kind) == "mpet";
     const QByteArray table = QByteArray(kind) == "mft2" ? Lut16(255, 15, 64)
-        : QByteArray(kind) == "mAB "                    ? LutAToB(255, 15, 64)
+        : !floats                                       ? LutAToB(255, 15, 64, toScreen)
                                                         : MultiProcess(3, GridElement(3, 15, 255, 16), 1);
-    return Profile("RGB ", {{QByteArray(kind) == "mpet" ? "D2B0" : "A2B0", table}});
+    return Profile("RGB ", {{floats ? (toScreen ? "B2D0" : "D2B0") : (toScreen ? "B2A0" : "A2B0"), table}});
 }
 
 } // namespace raw_profiles

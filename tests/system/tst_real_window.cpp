@@ -298,8 +298,9 @@ private slots:
         QVERIFY(!tivrane.window.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(watch.opened().contains("Pic1002.bmp"), kWaitMs);
         const QByteArray wide = profiles::WideGamut();
-        const QByteArray changes[] = {wide, profiles::Swapped(), raw_profiles::GridWithoutData("mft2"),
-                                      raw_profiles::ManyStages(16000)};
+        constexpr auto kToScreen = raw_profiles::Way::ToScreen;
+        const QByteArray changes[] = {wide, profiles::Swapped(), raw_profiles::GridWithoutData("mft2", kToScreen),
+                                      raw_profiles::ManyStages(16000, false, kToScreen)};
         const qsizetype before = watch.opened().size();
         QElapsedTimer burst;
         burst.start();

@@ -281,9 +281,11 @@ private slots:
                 <= 1);
         QVERIFY(bmp::Target(profiles::Lab()).srgb());
         QVERIFY(bmp::Target(QByteArray(100, 'x')).srgb());
-        QVERIFY(bmp::Target(raw_profiles::SharedGrid(500000)).srgb());
-        QVERIFY(bmp::Target(raw_profiles::GridWithoutData("mAB ")).srgb());
-        QVERIFY(bmp::Target(raw_profiles::ManyStages(16000)).srgb());
+        constexpr auto kToScreen = raw_profiles::Way::ToScreen;
+        QVERIFY(bmp::Target(raw_profiles::SharedGrid(500000, kToScreen)).srgb());
+        for (const char* kind : {"mft2", "mAB ", "mpet"})
+            QVERIFY(bmp::Target(raw_profiles::GridWithoutData(kind, kToScreen)).srgb());
+        QVERIFY(bmp::Target(raw_profiles::ManyStages(16000, false, kToScreen)).srgb());
         QVERIFY(!bmp::Target(wide).srgb());
     }
 

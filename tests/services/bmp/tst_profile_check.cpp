@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<bool>("within");
         QTest::addColumn<bmp::ProfileUse>("use");
         static_assert(bmp::kMostProfileTableBytes == 2 * (4ull << 20));
-        static_assert(bmp::kMostTableStages == 8);
+        static_assert(bmp::kMostTableStages == 6);
         static_assert(bmp::kMostScreenCurveEntries == 1024);
         static_assert(bmp::kMostCurveSegments == 256);
         constexpr auto kSource = bmp::ProfileUse::Source, kScreen = bmp::ProfileUse::Screen;
@@ -85,15 +85,15 @@ private slots:
             << true << kSource;
         QTest::newRow("a 17-point grid listed 500,000 times") << SharedGrid(500000) << false << kSource;
 
-        QTest::newRow("the most stages") << ManyStages(8) << true << kSource;
-        QTest::newRow("a stage more") << ManyStages(9) << false << kSource;
+        QTest::newRow("the most stages") << ManyStages(6) << true << kSource;
+        QTest::newRow("a stage more") << ManyStages(7) << false << kSource;
         QTest::newRow("16,000 stages") << ManyStages(16000) << false << kSource;
-        QTest::newRow("gray, the most stages") << ManyStages(8, true) << true << kSource;
+        QTest::newRow("gray, the most stages") << ManyStages(6, true) << true << kSource;
         QTest::newRow("gray, 10,000 stages") << ManyStages(10000, true) << false << kSource;
-        QTest::newRow("a grid of six inputs, as costly as the most stages")
-            << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(6, 3, 2), 1)}}) << true << kSource;
-        QTest::newRow("a grid of seven inputs")
-            << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(7, 3, 2), 1)}}) << false << kSource;
+        QTest::newRow("a grid of five inputs, as costly as four stages")
+            << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(5, 3, 2), 1)}}) << true << kSource;
+        QTest::newRow("a grid of six inputs")
+            << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(6, 3, 2), 1)}}) << false << kSource;
 
         QTest::newRow("a screen's curves of the most entries") << WithCurves(1024) << true << kScreen;
         QTest::newRow("a screen's curves of an entry more") << WithCurves(1025) << false << kScreen;
