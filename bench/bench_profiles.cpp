@@ -246,8 +246,8 @@ int main(int argc, char* argv[])
         OnScreen("screen: 255-point grid, mBA", raw_profiles::GridWithoutData("mAB ", kToScreen)),
         OnScreen("screen: 16,000 stages", raw_profiles::ManyStages(16000, false, kToScreen)),
         // The costliest within the bounds.
-        InFrame("frame: a 3.9 MiB float grid, 2 uses",
-                raw_profiles::Profile("RGB ", {{"D2B0", raw_profiles::MultiProcess(3, raw_profiles::GridElement(3, 3, 70), 2)}})),
+        InFrame("frame: a 3.9 MiB float grid",
+                raw_profiles::Profile("RGB ", {{"D2B0", raw_profiles::MultiProcess(3, raw_profiles::GridElement(3, 3, 70), 1)}})),
         InFrame("frame: 6 stages", raw_profiles::ManyStages(6)),
         {"frame: 16-bit gray PNG, 6 stages",
          [file = PngFrame(gray16, raw_profiles::ManyStages(6, true))] { Decode(file, bmp::Target()); }},

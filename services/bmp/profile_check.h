@@ -16,15 +16,16 @@ namespace bmp {
 // out where it asks more than these.
 
 // The tables Little CMS reads from one profile, as it holds them (16-bit
-// or float entries), each counted as many times as it is read: twice what
-// the largest profile read holds in its bytes, which takes it some 50 ms.
-inline constexpr std::uint64_t kMostProfileTableBytes = 8ull << 20;
+// or float entries), each counted as many times as it is read: as much as
+// the largest profile read holds in its bytes, which Little CMS takes some
+// 50 ms to read here. RGB and gray profiles' tables take a few hundred KB.
+inline constexpr std::uint64_t kMostProfileTableBytes = 4ull << 20;
 // Stages of one table (a multi-process tag's elements, or the curves,
 // matrix and grid of a lookup table), where a grid of n inputs past three
 // counts 2^(n-3), since each point through it costs as many three-input
 // lookups: five inputs at most. Profiles that tools write have up to five
-// stages; eight of costly curves take some 50 ms to build into a
-// conversion here.
+// stages; six of costly curves take some 40 ms to build into a conversion
+// here.
 inline constexpr int kMostTableStages = 6;
 // Entries of one sampled curve of the screen's profile: Little CMS inverts
 // those by a search that is linear in them for each of 4,096 points.

@@ -13,11 +13,11 @@ Q_DECLARE_METATYPE(bmp::ProfileUse)
 
 namespace {
 
-// One float grid of 64 points a side from three inputs to four outputs,
-// 4 MiB as Little CMS holds it, listed `uses` times.
-QByteArray FourMebibyteGrid(int uses)
+// One float grid of 64 points a side from three inputs to two outputs,
+// 2 MiB as Little CMS holds it, listed `uses` times.
+QByteArray TwoMebibyteGrid(int uses)
 {
-    return MultiProcess(3, GridElement(3, 4, 64), uses);
+    return MultiProcess(3, GridElement(3, 2, 64), uses);
 }
 
 // A matrix profile's colourants and white, and curves of `entries`.
@@ -48,7 +48,7 @@ private slots:
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<bool>("within");
         QTest::addColumn<bmp::ProfileUse>("use");
-        static_assert(bmp::kMostProfileTableBytes == 2 * (4ull << 20));
+        static_assert(bmp::kMostProfileTableBytes == 2 * (2ull << 20));
         static_assert(bmp::kMostTableStages == 6);
         static_assert(bmp::kMostScreenCurveEntries == 1024);
         static_assert(bmp::kMostCurveSegments == 256);
@@ -77,11 +77,11 @@ private slots:
                 << GridWithoutData(kind) << false << kSource;
 
         QTest::newRow("tables of the most bytes, one grid read twice")
-            << Profile("RGB ", {{"D2B0", FourMebibyteGrid(2)}}) << true << kSource;
-        QTest::newRow("the same grid read a third time") << Profile("RGB ", {{"D2B0", FourMebibyteGrid(3)}}) << false
+            << Profile("RGB ", {{"D2B0", TwoMebibyteGrid(2)}}) << true << kSource;
+        QTest::newRow("the same grid read a third time") << Profile("RGB ", {{"D2B0", TwoMebibyteGrid(3)}}) << false
                                                          << kSource;
         QTest::newRow("a tag named for each intent, read once")
-            << Profile("RGB ", {{"D2B0", FourMebibyteGrid(2)}, {"D2B1", FourMebibyteGrid(2)}, {"D2B2", FourMebibyteGrid(2)}})
+            << Profile("RGB ", {{"D2B0", TwoMebibyteGrid(2)}, {"D2B1", TwoMebibyteGrid(2)}, {"D2B2", TwoMebibyteGrid(2)}})
             << true << kSource;
         QTest::newRow("a 17-point grid listed 500,000 times") << SharedGrid(500000) << false << kSource;
 
