@@ -76,7 +76,7 @@ inline QByteArray Curve(int entries)
     Big(tag, 0, 4);
     Big(tag, static_cast<std::uint64_t>(entries), 4);
     for (int i = 0; i < entries; ++i)
-        Big(tag, static_cast<std::uint64_t>(i * 65535 / (entries - 1)), 2);
+        Big(tag, static_cast<std::uint64_t>(i) * 65535 / static_cast<std::uint64_t>(entries - 1), 2);
     return tag;
 }
 
