@@ -209,13 +209,14 @@ inline QByteArray LutAToB(int points, int outputs, long long storedBytes = -1, b
 
 // The few hundred bytes that declare a 255-point grid of 15 outputs, in
 // each of the three kinds of table (mft2, mAB and mpet; mAB is mBA into
-// the screen).
+// the screen); of 200 points in floats, which at 255 would pass what
+// Little CMS allocates at all.
 inline QByteArray GridWithoutData(const char* kind, Way way = Way::FromDevice)
 {
     const bool toScreen = way == Way::ToScreen, floats = QByteArray(kind) == "mpet";
     const QByteArray table = QByteArray(kind) == "mft2" ? Lut16(255, 15, 64)
         : !floats                                       ? LutAToB(255, 15, 64, toScreen)
-                                                        : MultiProcess(3, GridElement(3, 15, 255, 16), 1);
+                                                        : MultiProcess(3, GridElement(3, 15, 200, 16), 1);
     return Profile("RGB ", {{floats ? (toScreen ? "B2D0" : "D2B0") : (toScreen ? "B2A0" : "A2B0"), table}});
 }
 

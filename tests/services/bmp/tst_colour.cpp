@@ -168,7 +168,7 @@ private slots:
         QTest::addColumn<QByteArray>("profile");
         QTest::newRow("a 17-point grid listed 500,000 times") << raw_profiles::SharedGrid(500000);
         for (const char* kind : {"mft2", "mAB ", "mpet"})
-            QTest::newRow(qPrintable(QString("255-point grid of 15 outputs, %1").arg(kind)))
+            QTest::newRow(qPrintable(QString("a grid of 15 outputs declared without its data, %1").arg(kind)))
                 << raw_profiles::GridWithoutData(kind);
         QTest::newRow("16,000 stages") << raw_profiles::ManyStages(16000);
         QTest::newRow("gray, 10,000 stages") << raw_profiles::ManyStages(10000, true);

@@ -73,7 +73,7 @@ private slots:
         QTest::newRow("float grid a value short")
             << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(3, 3, 9, 9 * 9 * 9 * 3 - 1), 1)}}) << false << kSource;
         for (const char* kind : {"mft2", "mAB ", "mpet"})
-            QTest::newRow(qPrintable(QString("255-point grid of 15 outputs, %1").arg(kind)))
+            QTest::newRow(qPrintable(QString("a grid of 15 outputs declared without its data, %1").arg(kind)))
                 << GridWithoutData(kind) << false << kSource;
 
         QTest::newRow("tables of the most bytes, one grid read twice")
