@@ -95,6 +95,14 @@ private slots:
         QTest::newRow("a grid of six inputs")
             << Profile("RGB ", {{"D2B0", MultiProcess(3, GridElement(6, 3, 2), 1)}}) << false << kSource;
 
+        QTest::newRow("curves of the most channels") << Profile("RGB ", {{"D2B0", MultiProcess(15, CurvesElement(15), 1)}})
+                                                     << true << kSource;
+        QTest::newRow("curves of a channel more") << Profile("RGB ", {{"D2B0", MultiProcess(16, CurvesElement(16), 1)}})
+                                                  << false << kSource;
+        std::vector<std::pair<const char*, QByteArray>> tags(100, {"rTRC", Curve(2)});
+        QTest::newRow("the most tags Little CMS opens") << Profile("RGB ", tags) << true << kSource;
+        tags.emplace_back("gTRC", Curve(2));
+        QTest::newRow("a tag more") << Profile("RGB ", tags) << false << kSource;
         QTest::newRow("a screen's curves of the most entries") << WithCurves(1024) << true << kScreen;
         QTest::newRow("a screen's curves of an entry more") << WithCurves(1025) << false << kScreen;
         QTest::newRow("a frame's curves of many more, which are not inverted") << WithCurves(65536) << true << kSource;
