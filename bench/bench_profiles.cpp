@@ -7,16 +7,21 @@
 // memory it held counted by this program's own malloc (the kernel's RSS
 // figures lag by megabytes), stopped past a time limit and kept to an
 // address space limit so that the machine stays usable. Usage:
-// bench_profiles [NAME], to run the shapes whose name holds NAME. Prints
-// figures, asserts nothing.
+// bench_profiles [NAME], to run the shapes whose name holds NAME; or
+// bench_profiles --files FOLDER, to decode each file there so (a fuzzer's
+// corpus, say) and name the costliest. Prints figures, asserts nothing.
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cerrno>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,8 +227,48 @@ Result Measure(const Shape& shape)
 
 } // namespace
 
+// Each file decoded as the first frame of a run; the slowest few, and the
+// most heap any of them took.
+int CostliestFiles(const QString& folder)
+{
+    struct Cost {
+        QString name;
+        Result result;
+    };
+    std::vector<Cost> costs;
+    // What the readers say of broken streams is no figure.
+    if (!std::freopen("/dev/null", "w", stderr))
+        return 1;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        // A refusal is timed as a picture is.
+        costs.push_back({entry.fileName(), Measure({"", [&bytes] {
+                             try {
+                                 Decode(bytes, bmp::Target());
+                             } catch (const std::exception&) {
+                             }
+                         }})});
+    }
+    const auto ms = [](const Result& result) { return result.ms < 0 ? 1000.0 * kSeconds : result.ms; };
+    std::sort(costs.begin(), costs.end(), [&](const Cost& a, const Cost& b) { return ms(a.result) > ms(b.result); });
+    std::printf("%-42s %12s %10s\n", "file (slowest five)", "decode ms", "peak MB");
+    for (std::size_t i = 0; i < costs.size() && i < 5; ++i)
+        std::printf("%-42s %12.1f %10.1f\n", qPrintable(costs[i].name.left(42)), ms(costs[i].result),
+                    costs[i].result.peakMb);
+    double mostMb = 0;
+    for (const Cost& cost : costs)
+        mostMb = std::max(mostMb, cost.result.peakMb);
+    std::printf("%-42s %12zu %10.1f\n", "files, most heap", costs.size(), mostMb);
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::string(argv[1]) == "--files")
+        return CostliestFiles(QString::fromLocal8Bit(argv[2]));
     const std::string only = argc > 1 ? argv[1] : "";
     constexpr auto kToScreen = raw_profiles::Way::ToScreen;
     QImage gray16 = Pixels().convertToFormat(QImage::Format_Grayscale16);
