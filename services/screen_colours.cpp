@@ -17,11 +17,11 @@ namespace services {
 
 namespace {
 
-bmp::Target screenColours;
-
 // A profile longer than the decoder would read from a file is not taken.
 constexpr std::uint32_t kMostProfileWords = bmp::kMaxProfileBytes / 4;
 
+// The root window's profile, heard of among Qt's events and so kept on
+// its thread.
 class RootProfile : public QAbstractNativeEventFilter {
 public:
     RootProfile(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
@@ -31,16 +31,20 @@ public:
     {
     }
 
-    bmp::Target read() const
+    // Any client may change the property a thousand times a second: it is
+    // read again only when a frame asks for it after a change, and a
+    // target made again only when its bytes are new.
+    const bmp::Target& colours()
     {
-        const xcb_get_property_cookie_t cookie
-            = xcb_get_property(m_connection, 0, m_root, m_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMostProfileWords);
-        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
-        if (!reply || reply->format != 8 || reply->bytes_after != 0)
-            return {};
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-        return bmp::Target(QByteArray(bytes, xcb_get_property_value_length(reply.get())));
+        if (m_changed) {
+            m_changed = false;
+            const QByteArray profile = read();
+            if (profile != m_profile) {
+                m_profile = profile;
+                m_colours = profile.isEmpty() ? bmp::Target() : bmp::Target(profile);
+            }
+        }
+        return m_colours;
     }
 
     // Qt watches the root window's properties itself, so a change reaches
@@ -55,7 +59,7 @@ public:
             return false;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (change->window == m_root && change->atom == m_atom)
-            screenColours = read();
+            m_changed = true;
         return false;
     }
 
@@ -73,10 +77,29 @@ public:
     }
 
 private:
+    // None where the property is not there or not a profile's bytes.
+    QByteArray read() const
+    {
+        const xcb_get_property_cookie_t cookie
+            = xcb_get_property(m_connection, 0, m_root, m_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMostProfileWords);
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
+        if (!reply || reply->format != 8 || reply->bytes_after != 0)
+            return {};
+        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        return QByteArray(bytes, xcb_get_property_value_length(reply.get()));
+    }
+
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     xcb_atom_t m_atom;
+    bool m_changed = true;
+    QByteArray m_profile;
+    bmp::Target m_colours;
 };
+
+// One for each application, whose display connection it keeps.
+std::unique_ptr<RootProfile> rootProfile;
 
 std::unique_ptr<RootProfile> FindRootProfile()
 {
@@ -109,21 +132,18 @@ std::unique_ptr<RootProfile> FindRootProfile()
 
 const bmp::Target& ScreenColours()
 {
-    return screenColours;
+    static const bmp::Target srgb;
+    return rootProfile ? rootProfile->colours() : srgb;
 }
 
 void WatchScreenColours()
 {
-    // One for each application, whose display connection it keeps.
-    static std::unique_ptr<RootProfile> rootProfile;
     if (rootProfile)
         QCoreApplication::instance()->removeNativeEventFilter(rootProfile.get());
     rootProfile = FindRootProfile();
-    screenColours = {};
     if (!rootProfile)
         return;
     rootProfile->listen();
-    screenColours = rootProfile->read();
     QCoreApplication::instance()->installNativeEventFilter(rootProfile.get());
 }
 

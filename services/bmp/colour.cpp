@@ -17,7 +17,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "lcms_context.h"
 #include "premultiply.h"
+#include "profile_check.h"
 
 namespace bmp {
 
@@ -40,11 +42,17 @@ std::uint32_t ColourSpace(void* profile)
     return static_cast<std::uint32_t>(cmsGetColorSpace(profile));
 }
 
-Profile Open(const QByteArray& icc)
+// Null where the profile asks more than its bytes can hold, as where
+// Little CMS cannot open it.
+Profile Open(cmsContext context, const QByteArray& icc, ProfileUse use)
 {
+    if (!context)
+        return nullptr;
     if (icc.isEmpty())
-        return Profile(cmsCreate_sRGBProfile());
-    return Profile(cmsOpenProfileFromMem(icc.constData(), static_cast<cmsUInt32Number>(icc.size())));
+        return Profile(cmsCreate_sRGBProfileTHR(context));
+    if (!ProfileWithinBounds(icc, use))
+        return nullptr;
+    return Profile(cmsOpenProfileFromMemTHR(context, icc.constData(), static_cast<cmsUInt32Number>(icc.size())));
 }
 
 cmsUInt32Number LcmsIntent(Intent intent)
@@ -97,6 +105,7 @@ struct MatrixShaper {
 // for RGB profiles; for gray ones, each level's colour in the target, which
 // every channel is looked up in.
 struct Conversion {
+    std::unique_ptr<LittleCmsContext> context; // all the rest is made in it
     Transform transform;
     std::unique_ptr<MatrixShaper> matrixShaper; // for 8-bit RGB, beside the transform
     std::vector<std::uint8_t> levels8;   // blue, green, red of each 8-bit level
@@ -266,7 +275,7 @@ bool DescribesSrgb(void* profile)
 {
     if (!cmsIsMatrixShaper(profile) || cmsIsCLUT(profile, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
         return false;
-    const Profile srgb = Open({});
+    const Profile srgb = Open(cmsGetProfileContextID(profile), {}, ProfileUse::Source);
     constexpr double kColourantTolerance = 0.001;
     for (const cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}) {
         const auto* ours = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tag));
@@ -293,13 +302,17 @@ bool DescribesSrgb(void* profile)
 // Null where the colours stay as they are.
 std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to, Layout layout)
 {
-    const Profile target = Open(to.profile());
-    Profile source = Open(from.profile);
+    auto conversion = std::make_unique<Conversion>();
+    conversion->context = std::make_unique<LittleCmsContext>();
+    const cmsContext context = conversion->context->get();
+    const Profile target = Open(context, to.profile(), ProfileUse::Screen);
+    if (!target)
+        return nullptr;
+    Profile source = Open(context, from.profile, ProfileUse::Source);
     std::uint32_t space = source ? ColourSpace(source.get()) : 0;
     if (space == cmsSigRgbData && !from.profile.isEmpty() && DescribesSrgb(source.get()))
         space = 0; // taken as the sRGB it is
     const cmsUInt32Number intent = LcmsIntent(from.intent);
-    auto conversion = std::make_unique<Conversion>();
     if (space == cmsSigGrayData) {
         if (layout == Layout::Rgba16)
             conversion->levels16 = GrayLevels<std::uint16_t>(source.get(), target.get(), intent, TYPE_GRAY_16, TYPE_RGB_16);
@@ -320,7 +333,7 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
     // Left out: the colours are sRGB's.
     if (to.srgb())
         return nullptr;
-    source = Open({});
+    source = Open(context, {}, ProfileUse::Source);
     const cmsUInt32Number format = RgbFormat(layout);
     conversion->transform.reset(
         cmsCreateTransform(source.get(), format, target.get(), format, intent, cmsFLAGS_COPY_ALPHA));
@@ -331,42 +344,63 @@ std::unique_ptr<Conversion> MakeConversion(const Colours& from, const Target& to
     return conversion;
 }
 
+const Conversion* FindConversion(const Colours& from, const Target& to, Layout layout);
+
+} // namespace
+
 // Making a transform takes longer than converting a small frame, and a
-// loop shows the same few again and again.
+// loop shows the same few again and again, each with a profile of its own
+// at worst: all of those are kept, as far as their memory allows.
 class ConversionCache {
 public:
     const Conversion* find(const Colours& from, const Target& to, Layout layout)
     {
         const auto same = [&](const Entry& entry) {
-            return entry.layout == layout && entry.intent == from.intent && entry.profile == from.profile
-                && entry.target == to;
+            return entry.layout == layout && entry.intent == from.intent && entry.profile == from.profile;
         };
         if (const auto found = std::find_if(m_entries.begin(), m_entries.end(), same); found != m_entries.end()) {
             m_entries.splice(m_entries.begin(), m_entries, found);
             return m_entries.front().conversion.get();
         }
-        m_entries.push_front({from.profile, from.intent, to, layout, MakeConversion(from, to, layout)});
-        if (m_entries.size() > kEntries)
+        std::unique_ptr<Conversion> conversion = MakeConversion(from, to, layout);
+        const std::size_t bytes = static_cast<std::size_t>(from.profile.size()) + BytesHeld(conversion.get());
+        m_entries.push_front({from.profile, from.intent, layout, std::move(conversion), bytes});
+        m_bytes += bytes;
+        while (m_entries.size() > 1 && (m_entries.size() > kMostKeptConversions || m_bytes > kMostKeptConversionBytes)) {
+            m_bytes -= m_entries.back().bytes;
             m_entries.pop_back();
+        }
         return m_entries.front().conversion.get();
     }
 
+    std::size_t size() const { return m_entries.size(); }
+    std::size_t bytes() const { return m_bytes; }
+
 private:
-    static constexpr std::size_t kEntries = 8;
+    static std::size_t BytesHeld(const Conversion* conversion)
+    {
+        if (!conversion)
+            return 0;
+        return conversion->context->bytesHeld() + (conversion->matrixShaper ? sizeof(MatrixShaper) : 0)
+            + conversion->levels8.size() + 2 * conversion->levels16.size();
+    }
+
     struct Entry {
         QByteArray profile;
         Intent intent;
-        Target target;
         Layout layout;
         std::unique_ptr<Conversion> conversion;
+        std::size_t bytes;
     };
     std::list<Entry> m_entries;
+    std::size_t m_bytes = 0;
 };
+
+namespace {
 
 const Conversion* FindConversion(const Colours& from, const Target& to, Layout layout)
 {
-    static ConversionCache cache;
-    return cache.find(from, to, layout);
+    return to.conversions().find(from, to, layout);
 }
 
 // Each channel through its own level's colour; offsets name where red,
@@ -465,14 +499,32 @@ Layout Prepare(QImage& picture)
 
 } // namespace
 
-Target::Target(const QByteArray& profile)
+Target::Target()
+    : m_conversions(std::make_shared<ConversionCache>())
 {
-    const Profile screen = Open(profile);
+}
+
+Target::Target(const QByteArray& profile)
+    : Target()
+{
+    const LittleCmsContext context;
+    const Profile screen = Open(context.get(), profile, ProfileUse::Screen);
     if (!screen || ColourSpace(screen.get()) != cmsSigRgbData)
         return;
-    const Profile srgb = Open({});
-    if (Transform(cmsCreateTransform(srgb.get(), TYPE_BGRA_8, screen.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, 0)))
+    // Whether it has the tables colours are turned into it by: making a
+    // transform would invert its curves once more than its conversions do.
+    if (cmsIsIntentSupported(screen.get(), INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT))
         m_profile = profile;
+}
+
+std::size_t Target::conversionsKept() const
+{
+    return m_conversions->size();
+}
+
+std::size_t Target::conversionBytesKept() const
+{
+    return m_conversions->bytes();
 }
 
 QByteArray ProfileFor(const PowerLaw& colours)

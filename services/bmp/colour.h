@@ -6,25 +6,44 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstddef>
+#include <memory>
+
 #include "header.h"
 
 namespace bmp {
 
-// The colours pictures are shown in: sRGB, or a screen's own ICC profile.
+class ConversionCache;
+
+// Conversions a target keeps: one for every frame of a whole run, each
+// with a profile of its own, with room to spare; and the bytes their
+// profiles and all that is held for them take at most.
+inline constexpr std::size_t kMostKeptConversions = 64;
+inline constexpr std::size_t kMostKeptConversionBytes = 24u << 20;
+
+// The colours pictures are shown in: sRGB, or a screen's own ICC profile;
+// with the conversions into them made so far, which a target shares with
+// its copies. One thread: a target, its copies and what is converted into
+// them stay on the thread that made it.
 class Target {
 public:
     // sRGB.
-    Target() = default;
+    Target();
     // A screen's profile; sRGB where Little CMS cannot open it or cannot
-    // turn colours into it.
+    // turn colours into it, or where it asks more than its bytes can hold.
     explicit Target(const QByteArray& profile);
 
     bool srgb() const { return m_profile.isEmpty(); }
     const QByteArray& profile() const { return m_profile; }
-    bool operator==(const Target&) const = default;
+    bool operator==(const Target& other) const { return m_profile == other.m_profile; }
+
+    ConversionCache& conversions() const { return *m_conversions; }
+    std::size_t conversionsKept() const;
+    std::size_t conversionBytesKept() const;
 
 private:
     QByteArray m_profile;
+    std::shared_ptr<ConversionCache> m_conversions;
 };
 
 // What a picture's colours are given in: an ICC profile (sRGB where there
@@ -45,10 +64,11 @@ inline bool ColoursChange(const Colours& from, const Target& to)
 // allows: RGB pixels through an RGB profile, and gray profiles channel by
 // channel through their tone curve; a palette picture through its palette.
 // A profile Little CMS cannot open, or one for other colour spaces, is
-// left out, and the colours are taken as sRGB, as web browsers do. A
-// picture with straight alpha comes out premultiplied. The same picture,
-// colours and target always give the same result: transforms are cached,
-// by all three, and nothing else is kept.
+// left out, and the colours are taken as sRGB, as web browsers do; so is
+// one that asks more than its bytes can hold (profile_check.h). A picture
+// with straight alpha comes out premultiplied. The same picture, colours
+// and target always give the same result: transforms are kept by the
+// target, by the colours they come from, and nothing else is.
 void ConvertColours(QImage& picture, const Colours& from, const Target& to);
 
 } // namespace bmp

@@ -15,6 +15,7 @@
 #include "tests/support/encoded.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/profiles.h"
+#include "tests/support/raw_profiles.h"
 
 namespace {
 
@@ -141,5 +142,26 @@ int main(int argc, char* argv[])
     Write(folder, "embedded-png-16-bit",
           bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
                            encoded::Stream(picture.convertToFormat(QImage::Format_RGBA64), "PNG")));
+    // Profiles that cost far more than their bytes: one grid listed again
+    // and again, grids declared without their data, thousands of stages;
+    // in the file, and in an embedded PNG's iCCP, one of them gray in a
+    // 16-bit gray PNG.
+    {
+        const BmpLayout layout = bmp_writer::Layout(124, 24);
+        const QByteArray file = bmp_writer::File(layout, width, height, bmp_writer::Rows(layout, width, height, indices));
+        Write(folder, "profiled-shared-grid", bmp_writer::WithProfile(file, raw_profiles::SharedGrid(100000)));
+        Write(folder, "profiled-grid-without-data-lut16", bmp_writer::WithProfile(file, raw_profiles::GridWithoutData("mft2")));
+        Write(folder, "profiled-grid-without-data-mab", bmp_writer::WithProfile(file, raw_profiles::GridWithoutData("mAB ")));
+        Write(folder, "profiled-grid-without-data-float", bmp_writer::WithProfile(file, raw_profiles::GridWithoutData("mpet")));
+        Write(folder, "profiled-many-stages", bmp_writer::WithProfile(file, raw_profiles::ManyStages(16000)));
+    }
+    Write(folder, "embedded-png-iccp-shared-grid",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
+                           png_chunks::WithChunks(encoded::Stream(picture, "PNG"),
+                                                  png_chunks::Iccp(raw_profiles::SharedGrid(500000)))));
+    Write(folder, "embedded-png-16-bit-gray-many-stages",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
+                           png_chunks::WithChunks(encoded::Stream(picture.convertToFormat(QImage::Format_Grayscale16), "PNG"),
+                                                  png_chunks::Iccp(raw_profiles::ManyStages(10000, true)))));
     return 0;
 }

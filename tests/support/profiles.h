@@ -65,12 +65,13 @@ inline QByteArray Lab()
     return Saved(cmsCreateLab4Profile(nullptr));
 }
 
-// sRGB's colours through a 17-point grid, made darker by `darken` and
+// sRGB's colours through a grid of `points` a side, made darker by `darken` and
 // with a and b swapped: a profile of lookup tables alone, written as mft2
 // in a version 2 profile (mft1 where eightBit) and as mAB in a version 4
 // one. A second table, for the colorimetric intents, darkens by
 // `colorimetricDarken`.
-inline QByteArray LookupTables(double version, double darken, double colorimetricDarken, bool eightBit = false)
+inline QByteArray LookupTables(double version, double darken, double colorimetricDarken, bool eightBit = false,
+                               int points = 17)
 {
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
@@ -81,7 +82,7 @@ inline QByteArray LookupTables(double version, double darken, double colorimetri
     const auto table = [&](double amount) {
         Cargo cargo{cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0), amount};
         cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
-        cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 17, 3, 3, nullptr);
+        cmsStage* grid = cmsStageAllocCLut16bit(nullptr, static_cast<cmsUInt32Number>(points), 3, 3, nullptr);
         cmsStageSampleCLut16bit(
             grid,
             [](const cmsUInt16Number in[], cmsUInt16Number out[], void* data) -> cmsInt32Number {

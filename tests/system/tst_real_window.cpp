@@ -6,6 +6,7 @@
 // and a screenshot.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include "tests/system/frame_files.h"
 #include "tests/system/program_process.h"
 #include "tests/support/profiles.h"
+#include "tests/support/raw_profiles.h"
 
 namespace {
 
@@ -281,6 +283,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(screenshot(), converted), kWaitMs);
         SetScreenProfile({});
         QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
+    }
+
+    // Another client changing the screen's profile as fast as it can, with
+    // profiles that cost far more than their bytes among them: frames keep
+    // coming while it does (none came before the property was read at most
+    // once a frame), and the last profile set is the one followed.
+    void keepsPlayingThroughABurstOfProfileChanges()
+    {
+        QTemporaryDir folder;
+        QVERIFY(WritePatternFrames(folder));
+        OpenWatch watch(folder.path());
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(watch.opened().contains("Pic1002.bmp"), kWaitMs);
+        const QByteArray wide = profiles::WideGamut();
+        constexpr auto kToScreen = raw_profiles::Way::ToScreen;
+        const QByteArray changes[] = {wide, profiles::Swapped(), raw_profiles::GridWithoutData("mft2", kToScreen),
+                                      raw_profiles::ManyStages(16000, false, kToScreen)};
+        const qsizetype before = watch.opened().size();
+        QElapsedTimer burst;
+        burst.start();
+        for (int change = 0; burst.elapsed() < 3000; ++change) {
+            SetScreenProfile(changes[change % std::size(changes)]);
+            QCoreApplication::processEvents(); // hears what the watch says
+        }
+        const qsizetype during = watch.opened().size() - before;
+        SetScreenProfile(wide);
+
+        // 37 frames in those 3 s at the program's pace; a few are plenty.
+        QVERIFY2(during >= 5, qPrintable(QString::number(during)));
+        const QPoint client = ClientPlace(tivrane.window);
+        const QImage converted =
+            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(QGuiApplication::primaryScreen()
+                                                  ->grabWindow(0, client.x(), client.y(), 130, 130)
+                                                  .toImage()
+                                                  .convertToFormat(QImage::Format_RGB32),
+                                              converted),
+                                 kWaitMs);
+        SetScreenProfile({});
     }
 
     // An X server that goes away while the program plays: one line of its

@@ -11,6 +11,7 @@
 #include "tests/support/encoded.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/profiles.h"
+#include "tests/support/raw_profiles.h"
 
 using bmp_writer::Put;
 
@@ -159,11 +160,18 @@ private slots:
         QVERIFY(LargestDifference(decoded, profiles::Converted(pixels, {}, INTENT_PERCEPTUAL)) > 1);
     }
 
-    // A profile for other colour spaces, one Little CMS cannot open, and a
-    // copy of sRGB's own leave the colours as they are.
+    // A profile for other colour spaces, one Little CMS cannot open, a
+    // copy of sRGB's own, and one that asks far more than its bytes hold
+    // leave the colours as they are.
     void leavesOutWhatItCannotApply_data()
     {
         QTest::addColumn<QByteArray>("profile");
+        QTest::newRow("a 17-point grid listed 500,000 times") << raw_profiles::SharedGrid(500000);
+        for (const char* kind : {"mft2", "mAB ", "mpet"})
+            QTest::newRow(qPrintable(QString("a grid of 15 outputs declared without its data, %1").arg(kind)))
+                << raw_profiles::GridWithoutData(kind);
+        QTest::newRow("16,000 stages") << raw_profiles::ManyStages(16000);
+        QTest::newRow("gray, 10,000 stages") << raw_profiles::ManyStages(10000, true);
         QTest::newRow("Lab") << profiles::Lab();
         QTest::newRow("not a profile") << QByteArray(200, 'x');
         constexpr int kColourSpaceField = 16;
@@ -273,7 +281,54 @@ private slots:
                 <= 1);
         QVERIFY(bmp::Target(profiles::Lab()).srgb());
         QVERIFY(bmp::Target(QByteArray(100, 'x')).srgb());
+        constexpr auto kToScreen = raw_profiles::Way::ToScreen;
+        QVERIFY(bmp::Target(raw_profiles::SharedGrid(500000, kToScreen)).srgb());
+        for (const char* kind : {"mft2", "mAB ", "mpet"})
+            QVERIFY(bmp::Target(raw_profiles::GridWithoutData(kind, kToScreen)).srgb());
+        QVERIFY(bmp::Target(raw_profiles::ManyStages(16000, false, kToScreen)).srgb());
         QVERIFY(!bmp::Target(wide).srgb());
+    }
+
+    // Every frame of a run with a profile of its own (lookup tables of
+    // about 110 KB each) is converted from what its target keeps, once it
+    // has been shown; past the most kept, the least recently used goes.
+    void keepsAConversionForEveryFrameOfARun()
+    {
+        const QImage pixels = Pixels(kSide, kSide, false);
+        std::vector<QByteArray> files;
+        for (int frame = 0; frame < 40; ++frame)
+            files.push_back(FileOf("24-bit", pixels, profiles::LookupTables(2.1, 0.01 * frame, 0.05, false, 21), kImages));
+        QVERIFY(files.front().size() > 100'000);
+        const bmp::Target target;
+        std::vector<QImage> first;
+        for (const QByteArray& file : files)
+            first.push_back(Decode(file, target));
+        QCOMPARE(target.conversionsKept(), files.size());
+        for (std::size_t frame = 0; frame < files.size(); ++frame)
+            QCOMPARE(Decode(files[frame], target), first[frame]);
+        QCOMPARE(target.conversionsKept(), files.size());
+        QVERIFY(target.conversionBytesKept() <= bmp::kMostKeptConversionBytes);
+
+        for (std::size_t frame = 0; frame <= bmp::kMostKeptConversions; ++frame)
+            Decode(FileOf("24-bit", pixels, profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.5 + 0.01 * double(frame)),
+                          kImages),
+                   target);
+        QCOMPARE(target.conversionsKept(), bmp::kMostKeptConversions);
+    }
+
+    // Profiles of the largest size read, each one held beside its
+    // conversion: as many are kept as their bytes allow.
+    void keepsConversionsWithinTheirBytes()
+    {
+        const QImage pixels = Pixels(kSide, kSide, false);
+        const bmp::Target target;
+        for (int frame = 0; frame < 8; ++frame) {
+            QByteArray profile = raw_profiles::Profile(
+                "RGB ", {{"rTRC", raw_profiles::Curve(2 + frame)}, {"zzzz", QByteArray(4 << 20, char(frame))}});
+            Decode(FileOf("24-bit", pixels, profile.left(static_cast<qsizetype>(bmp::kMaxProfileBytes)), kImages), target);
+            QVERIFY(target.conversionBytesKept() <= bmp::kMostKeptConversionBytes);
+        }
+        QCOMPARE(target.conversionsKept(), bmp::kMostKeptConversionBytes / bmp::kMaxProfileBytes);
     }
 };
 
