@@ -106,6 +106,10 @@ private slots:
         QFETCH(int, resource);
         QFETCH(int, soft);
         QFETCH(int, raised);
+#ifdef TIVRANE_EMULATOR
+        if (resource == RLIMIT_STACK)
+            QSKIP("under " TIVRANE_EMULATOR " the stack limit would be the emulator's, which keeps the program's stack");
+#endif
         rlimit saved{};
         QCOMPARE(::getrlimit(resource, &saved), 0);
         rlimit low{static_cast<rlim_t>(soft), saved.rlim_max};

@@ -69,6 +69,16 @@ QImage Filled(int width, int height, QImage::Format format)
     return image;
 }
 
+// Under qemu-user a limit the reader sets on its address space would be
+// the emulator's, and QProcess starts nothing there: the emulator refuses
+// the clone that hands it a pidfd.
+#ifdef TIVRANE_EMULATOR
+#define SKIP_UNDER_EMULATOR()                                                                                        \
+    QSKIP("under " TIVRANE_EMULATOR " the reader's address-space limit would be the emulator's, and Qt starts no process")
+#else
+#define SKIP_UNDER_EMULATOR()
+#endif
+
 // OpenPicture's report from a process of its own whose address space may
 // grow by at most `room` bytes more, `held` of them taken first by the
 // frame on show.
@@ -288,6 +298,7 @@ private slots:
 #ifdef TIVRANE_UNDER_ASAN
         QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
+        SKIP_UNDER_EMULATOR();
         QFETCH(QByteArray, start);
         QFETCH(qint64, tail);
         QFETCH(qint64, room);
@@ -319,6 +330,7 @@ private slots:
 
     void saysWhatTheSystemLeavesUnsaid()
     {
+        SKIP_UNDER_EMULATOR();
         QFETCH(QStringList, command);
         QFETCH(QString, report);
         QImage image(8, 8, QImage::Format_RGB32);
