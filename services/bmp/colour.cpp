@@ -61,7 +61,7 @@ cmsUInt32Number LcmsIntent(Intent intent)
 }
 
 // The pixel layouts pictures reach us in: Qt's native 32-bit words
-// (QRgb), bytes blue first, and native 16-bit channels red first.
+// (QRgb), three bytes blue first, and native 16-bit channels red first.
 enum class Layout { Argb32, Bgr8, Rgba16 };
 
 // A QRgb word as Little CMS names its bytes, which on a big-endian machine
@@ -190,9 +190,10 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(void* source, void* target, Inten
 }
 
 // 8-bit pixels of pixelSize bytes, red, green and blue where `order`
-// says, through the matrix and curves, four at a time where the processor has SSE2 (every x86-64 one
-// does). Each pixel is read whole before it is written, and the matrix kept
-// in locals: a byte's store could otherwise be taken to change them.
+// says, through the matrix and curves, four at a time where the
+// processor has SSE2 (every x86-64 one does). Each pixel is read whole
+// before it is written, and the matrix kept in locals: a byte's store
+// could otherwise be taken to change them.
 void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::size_t count, std::size_t pixelSize,
                           const int (&order)[3])
 {

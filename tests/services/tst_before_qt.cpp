@@ -108,7 +108,8 @@ private slots:
         QFETCH(int, raised);
 #ifdef TIVRANE_EMULATOR
         if (resource == RLIMIT_STACK)
-            QSKIP("under " TIVRANE_EMULATOR " the stack limit would be the emulator's, which keeps the program's stack");
+            QSKIP("under " TIVRANE_EMULATOR " the stack limit is the emulator's, which takes the program's change"
+                  " of it and keeps its own");
 #endif
         rlimit saved{};
         QCOMPARE(::getrlimit(resource, &saved), 0);

@@ -73,8 +73,9 @@ QImage Filled(int width, int height, QImage::Format format)
 // the emulator's, and QProcess starts nothing there: the emulator refuses
 // the clone that hands it a pidfd.
 #ifdef TIVRANE_EMULATOR
-#define SKIP_UNDER_EMULATOR()                                                                                        \
-    QSKIP("under " TIVRANE_EMULATOR " the reader's address-space limit would be the emulator's, and Qt starts no process")
+#define SKIP_UNDER_EMULATOR() \
+    QSKIP("under " TIVRANE_EMULATOR " the reader's address-space limit would be the emulator's, and Qt starts" \
+          " no process there")
 #else
 #define SKIP_UNDER_EMULATOR()
 #endif
