@@ -320,7 +320,8 @@ private slots:
         QTest::newRow("/proc") << QStringList{reader, room, "0", "/proc/self/status"}
                                << R"(cannot open picture "/proc/self/status": a file of the kernel's, which gives no size)";
         QTest::newRow("interrupted open and fstat")
-            << QStringList{"strace", "-qq", "-o", "/dev/null", "-P", "Pic1001.bmp", "-e", "inject=openat,fstat,newfstatat:error=EINTR:when=1",
+            << QStringList{"strace", "-qq", "-o", "/dev/null", "-P", "Pic1001.bmp", "-e",
+                           "inject=openat,fstat,newfstatat,statx:error=EINTR:when=1",
                            reader, room, "0", "Pic1001.bmp"}
             << "(read)";
         QTest::newRow("started in a folder already deleted")
