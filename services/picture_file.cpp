@@ -31,6 +31,10 @@ namespace services {
 
 namespace {
 
+// A frame of more than 2 GiB on a 32-bit machine is told apart by its
+// headers, as anywhere, not by an overflow of fstat's size.
+static_assert(sizeof(off_t) == 8, "built without 64-bit file offsets");
+
 std::string ReasonFromErrno(int error)
 {
     switch (error) {

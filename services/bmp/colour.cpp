@@ -13,13 +13,11 @@
 #include <memory>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
+#include "byte_order.h"
 #include "lcms_context.h"
 #include "premultiply.h"
 #include "profile_check.h"
+#include "vector.h"
 
 namespace bmp {
 
@@ -70,8 +68,13 @@ cmsUInt32Number LcmsIntent(Intent intent)
     return INTENT_PERCEPTUAL;
 }
 
-// The pixel layouts pictures reach us in, as Little CMS names them.
-enum class Layout { Bgra8, Bgr8, Rgba16 };
+// The pixel layouts pictures reach us in: Qt's native 32-bit words
+// (QRgb), three bytes blue first, and native 16-bit channels red first.
+enum class Layout { Argb32, Bgr8, Rgba16 };
+
+// A QRgb word as Little CMS names its bytes, which on a big-endian machine
+// are alpha first.
+constexpr cmsUInt32Number kWordFormat = kFileBytesAreNativeWords ? TYPE_BGRA_8 : TYPE_ARGB_8;
 
 cmsUInt32Number RgbFormat(Layout layout)
 {
@@ -79,12 +82,16 @@ cmsUInt32Number RgbFormat(Layout layout)
     case Layout::Bgr8:
         return TYPE_BGR_8;
     case Layout::Rgba16:
-        return TYPE_RGBA_16;
-    case Layout::Bgra8:
+        return TYPE_RGBA_16; // Little CMS's 16-bit channels are native, as Qt's are
+    case Layout::Argb32:
         break;
     }
-    return TYPE_BGRA_8;
+    return kWordFormat;
 }
+
+// Where red, green and blue lie in a pixel of 8-bit channels.
+constexpr int kBgrOrder[3] = {2, 1, 0};
+constexpr int kWordOrder[3] = {kWordBytes.red, kWordBytes.green, kWordBytes.blue};
 
 // Between two profiles of a matrix and curves, 8-bit colours need no
 // more than each channel's curve into linear light, one matrix from the
@@ -191,12 +198,15 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(void* source, void* target, Inten
     return shaper;
 }
 
-// 8-bit pixels, blue first, of pixelSize bytes, through the matrix and
-// curves, four at a time where the processor has SSE2 (every x86-64 one
-// does). Each pixel is read whole before it is written, and the matrix kept
-// in locals: a byte's store could otherwise be taken to change them.
-void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::size_t count, std::size_t pixelSize)
+// 8-bit pixels of pixelSize bytes, red, green and blue where `order`
+// says, through the matrix and curves, four at a time where the
+// processor has SSE2 (every x86-64 one does). Each pixel is read whole
+// before it is written, and the matrix kept in locals: a byte's store
+// could otherwise be taken to change them.
+void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::size_t count, std::size_t pixelSize,
+                          const int (&order)[3])
 {
+    const auto [r0, g0, b0] = order;
     const auto [m0, m1, m2, m3, m4, m5, m6, m7, m8] = shaper.matrix;
     const float* const redIn = shaper.toLinear[0].data();
     const float* const greenIn = shaper.toLinear[1].data();
@@ -207,7 +217,7 @@ void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::
     // sqrt(x * steps²) is sqrt(x) * steps, a multiply fewer.
     constexpr float kSquaredSteps = float(MatrixShaper::kRootSteps) * float(MatrixShaper::kRootSteps);
     std::size_t i = 0;
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
     constexpr std::size_t kLanes = 4;
     const __m128 zero = _mm_setzero_ps(), most = _mm_set1_ps(kSquaredSteps), half = _mm_set1_ps(0.5f);
     const auto steps = [&](__m128 linear, int (&out)[kLanes]) {
@@ -216,9 +226,9 @@ void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::
     };
     for (; i + kLanes <= count; i += kLanes, pixel += kLanes * pixelSize) {
         std::uint8_t* const p[kLanes] = {pixel, pixel + pixelSize, pixel + 2 * pixelSize, pixel + 3 * pixelSize};
-        const __m128 red = _mm_setr_ps(redIn[p[0][2]], redIn[p[1][2]], redIn[p[2][2]], redIn[p[3][2]]);
-        const __m128 green = _mm_setr_ps(greenIn[p[0][1]], greenIn[p[1][1]], greenIn[p[2][1]], greenIn[p[3][1]]);
-        const __m128 blue = _mm_setr_ps(blueIn[p[0][0]], blueIn[p[1][0]], blueIn[p[2][0]], blueIn[p[3][0]]);
+        const __m128 red = _mm_setr_ps(redIn[p[0][r0]], redIn[p[1][r0]], redIn[p[2][r0]], redIn[p[3][r0]]);
+        const __m128 green = _mm_setr_ps(greenIn[p[0][g0]], greenIn[p[1][g0]], greenIn[p[2][g0]], greenIn[p[3][g0]]);
+        const __m128 blue = _mm_setr_ps(blueIn[p[0][b0]], blueIn[p[1][b0]], blueIn[p[2][b0]], blueIn[p[3][b0]]);
         const auto row = [&](float a, float b, float c) {
             return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), red), _mm_mul_ps(_mm_set1_ps(b), green)),
                               _mm_mul_ps(_mm_set1_ps(c), blue));
@@ -228,9 +238,9 @@ void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::
         steps(row(m3, m4, m5), g);
         steps(row(m6, m7, m8), b);
         for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            p[lane][0] = blueOut[b[lane]];
-            p[lane][1] = greenOut[g[lane]];
-            p[lane][2] = redOut[r[lane]];
+            p[lane][b0] = blueOut[b[lane]];
+            p[lane][g0] = greenOut[g[lane]];
+            p[lane][r0] = redOut[r[lane]];
         }
     }
 #endif
@@ -241,13 +251,13 @@ void ConvertThroughMatrix(const MatrixShaper& shaper, std::uint8_t* pixel, std::
         return static_cast<int>(std::sqrt(scaled > 0 ? std::min(scaled, kSquaredSteps) : 0.0f) + 0.5f);
     };
     for (; i < count; ++i, pixel += pixelSize) {
-        const float red = redIn[pixel[2]], green = greenIn[pixel[1]], blue = blueIn[pixel[0]];
+        const float red = redIn[pixel[r0]], green = greenIn[pixel[g0]], blue = blueIn[pixel[b0]];
         const std::uint8_t r = redOut[step(m0 * red + m1 * green + m2 * blue)];
         const std::uint8_t g = greenOut[step(m3 * red + m4 * green + m5 * blue)];
         const std::uint8_t b = blueOut[step(m6 * red + m7 * green + m8 * blue)];
-        pixel[0] = b;
-        pixel[1] = g;
-        pixel[2] = r;
+        pixel[b0] = b;
+        pixel[g0] = g;
+        pixel[r0] = r;
     }
 }
 
@@ -414,16 +424,16 @@ void LookUpLevels(Channel* pixels, std::size_t count, std::size_t pixelSize, con
             pixels[inPixel[c]] = levels[3 * std::size_t(pixels[inPixel[c]]) + static_cast<std::size_t>(inLevel[c])];
 }
 
-constexpr int kBgrOrder[3] = {2, 1, 0}; // red, green, blue in a BGR(A) pixel
-constexpr int kRgbOrder[3] = {0, 1, 2};
+constexpr int kRgbOrder[3] = {0, 1, 2}; // red, green, blue in a pixel of 16-bit channels
 
 void ConvertRows(QImage& picture, const Conversion& conversion, Layout layout)
 {
     const std::size_t pixelSize = layout == Layout::Bgr8 ? 3 : 4;
+    const int(&order)[3] = layout == Layout::Bgr8 ? kBgrOrder : kWordOrder;
     const auto width = static_cast<std::size_t>(picture.width());
     if (conversion.matrixShaper) {
         for (int y = 0; y < picture.height(); ++y)
-            ConvertThroughMatrix(*conversion.matrixShaper, picture.scanLine(y), width, pixelSize);
+            ConvertThroughMatrix(*conversion.matrixShaper, picture.scanLine(y), width, pixelSize, order);
         return;
     }
     if (conversion.transform) {
@@ -438,23 +448,23 @@ void ConvertRows(QImage& picture, const Conversion& conversion, Layout layout)
             LookUpLevels(reinterpret_cast<std::uint16_t*>(picture.scanLine(y)), width, pixelSize, conversion.levels16,
                          kRgbOrder, kRgbOrder);
         else
-            LookUpLevels(picture.scanLine(y), width, pixelSize, conversion.levels8, kBgrOrder, kBgrOrder);
+            LookUpLevels(picture.scanLine(y), width, pixelSize, conversion.levels8, order, kBgrOrder);
     }
 }
 
-// Palette colours as straight 0xAARRGGBB, which in memory are BGRA.
+// Palette colours as straight 0xAARRGGBB words.
 void ConvertColourTable(QImage& picture, const Conversion& conversion)
 {
     QList<QRgb> colours = picture.colorTable();
     if (conversion.matrixShaper)
         ConvertThroughMatrix(*conversion.matrixShaper, reinterpret_cast<std::uint8_t*>(colours.data()),
-                             static_cast<std::size_t>(colours.size()), 4);
+                             static_cast<std::size_t>(colours.size()), 4, kWordOrder);
     else if (conversion.transform)
         cmsDoTransform(conversion.transform.get(), colours.data(), colours.data(),
                        static_cast<cmsUInt32Number>(colours.size()));
     else
         LookUpLevels(reinterpret_cast<std::uint8_t*>(colours.data()), static_cast<std::size_t>(colours.size()), 4,
-                     conversion.levels8, kBgrOrder, kBgrOrder);
+                     conversion.levels8, kWordOrder, kBgrOrder);
     picture.setColorTable(colours);
 }
 
@@ -475,7 +485,7 @@ Layout Prepare(QImage& picture)
             levels[level] = qRgb(level, level, level);
         picture.reinterpretAsFormat(QImage::Format_Indexed8);
         picture.setColorTable(levels);
-        return Layout::Bgra8;
+        return Layout::Argb32;
     }
     case QImage::Format_Grayscale16:
         picture.convertTo(QImage::Format_RGBX64);
@@ -490,10 +500,10 @@ Layout Prepare(QImage& picture)
     case QImage::Format_Indexed8:
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
-        return Layout::Bgra8;
+        return Layout::Argb32;
     default:
         picture.convertTo(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        return Layout::Bgra8;
+        return Layout::Argb32;
     }
 }
 

@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "colour.h"
 #include "embedded.h"
 #include "premultiply.h"
 #include "stream_bytes.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "vector.h"
 
 namespace bmp {
 
@@ -584,11 +582,8 @@ void Decode24(const StoredRows& rows, const Header& header, QImage& image)
         // Four bytes at a time, the fourth the next pixel's, except at the
         // row's end, which may be the file's end.
         int x = 0;
-        for (; x + 1 < width; ++x, source += 3) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, source, sizeof pixel);
-            out[x] = kOpaque | (pixel & 0x00ffffffu);
-        }
+        for (; x + 1 < width; ++x, source += 3)
+            out[x] = kOpaque | (LittleU32(source) & 0x00ffffffu);
         out[x] = FromBgr(source);
     });
 }
@@ -644,7 +639,7 @@ static_assert(ScalingIsExact());
 
 constexpr std::array<std::uint32_t, 4> k565Masks{0xf800, 0x07e0, 0x001f, 0};
 
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
 // Pixels [0, count - count % 8) of a 5-5-5 or 5-6-5 row; returns how many.
 int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32_t* out)
 {
@@ -685,7 +680,7 @@ void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QIma
                                : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
     };
     if (header.bitCount == 16) {
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
         if (masks == kDefault16BitMasks || masks == k565Masks) {
             const bool green6 = masks == k565Masks;
             rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
@@ -716,11 +711,8 @@ void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QIma
     // read straight into the picture.
     rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
         std::uint32_t* out = Row(image, header, row);
-        for (int x = 0; x < width; ++x, source += 4) {
-            std::uint32_t pixel;
-            std::memcpy(&pixel, source, sizeof pixel);
-            out[x] = colour(pixel);
-        }
+        for (int x = 0; x < width; ++x, source += 4)
+            out[x] = colour(LittleU32(source));
     });
 }
 
@@ -768,8 +760,7 @@ void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& 
         std::uint32_t* out = Row(image, header, row);
         for (int x = 0; x < width; ++x, source += 8) {
             // Blue, green, red and alpha, from the low bits up.
-            std::uint64_t stored;
-            std::memcpy(&stored, source, sizeof stored);
+            const std::uint64_t stored = LittleU64(source);
             const std::uint32_t opacity = alpha[stored >> 48];
             const std::uint32_t straight = opacity << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
                 | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
@@ -858,7 +849,7 @@ struct RunLengthResult {
 template <typename Pixel>
 void FillRun(Pixel* out, std::int64_t count, Pixel value)
 {
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
     constexpr std::int64_t kPerBlock = 16 / sizeof(Pixel);
     const __m128i block = sizeof(Pixel) == 1 ? _mm_set1_epi8(static_cast<char>(value))
                                              : _mm_set1_epi32(static_cast<int>(value));
@@ -902,7 +893,7 @@ constexpr std::uint64_t kLeastStreamedPixels = std::uint64_t(1) << 20;
 // processor has them: whole 16-byte blocks, aligned, the ends as they come.
 void StreamRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count)
 {
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
     const std::size_t head =
         std::min(count, (kBlockBytes - reinterpret_cast<std::uintptr_t>(out) % kBlockBytes) % kBlockBytes);
     std::memcpy(out, in, head);
@@ -1086,7 +1077,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
         flush();
         result.skipped.add(place(row, x), place(header.height, 0));
     }
-#ifdef __SSE2__
+#ifdef TIVRANE_SSE2
     if (rowAtATime)
         _mm_sfence(); // the streamed rows are seen before the picture is
 #endif
@@ -1167,6 +1158,20 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
     }
     image.setColorTable(colours);
     return image;
+}
+
+// 32-bit pixels read straight from the file, as little-endian words, made
+// native, with `set` bits set in each.
+void MakeNativeWords(QImage& picture, std::uint32_t set)
+{
+    const int width = picture.width(), height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* bytes = picture.scanLine(y);
+        for (int x = 0; x < width; ++x, bytes += 4) {
+            const std::uint32_t pixel = LittleU32(bytes) | set;
+            std::memcpy(bytes, &pixel, sizeof pixel);
+        }
+    }
 }
 
 // The picture that rows read straight into make, in the file's own
@@ -1265,17 +1270,13 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
             source.read(header.pixelOffset, rows);
         }
         // An unused fourth byte made opaque; straight alpha premultiplied, as
-        // every other picture's is (other formats stand as they are).
-        if (Own32Layout(header) == Own32::Xrgb) {
-            const int width = picture.width(), height = picture.height();
-            for (int y = 0; y < height; ++y) {
-                auto* pixel = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-                for (int x = 0; x < width; ++x)
-                    pixel[x] |= kOpaque;
-            }
-        } else if (form == Alpha::Premultiplied) {
+        // every other picture's is (other formats stand as they are). The
+        // file's bytes are Qt's words only on a little-endian machine.
+        const Own32 own = Own32Layout(header);
+        if (own == Own32::Xrgb || (own == Own32::Argb && !kFileBytesAreNativeWords))
+            MakeNativeWords(picture, own == Own32::Xrgb ? kOpaque : 0);
+        if (own != Own32::Xrgb && form == Alpha::Premultiplied)
             PremultiplyInPlace(picture);
-        }
         return picture;
     }
     if (!header.runLength())

@@ -151,6 +151,11 @@ private slots:
         QFETCH(int, resource);
         QFETCH(int, soft);
         QFETCH(int, raised);
+#ifdef TIVRANE_EMULATOR
+        if (resource == RLIMIT_STACK)
+            QSKIP("under " TIVRANE_EMULATOR " the stack limit is the emulator's, which takes the program's change"
+                  " of it and keeps its own");
+#endif
         rlimit saved{};
         QCOMPARE(::getrlimit(resource, &saved), 0);
         rlimit low{static_cast<rlim_t>(soft), saved.rlim_max};

@@ -69,6 +69,17 @@ QImage Filled(int width, int height, QImage::Format format)
     return image;
 }
 
+// Under qemu-user a limit the reader sets on its address space would be
+// the emulator's, and QProcess starts nothing there: the emulator refuses
+// the clone that hands it a pidfd.
+#ifdef TIVRANE_EMULATOR
+#define SKIP_UNDER_EMULATOR() \
+    QSKIP("under " TIVRANE_EMULATOR " the reader's address-space limit would be the emulator's, and Qt starts" \
+          " no process there")
+#else
+#define SKIP_UNDER_EMULATOR()
+#endif
+
 // OpenPicture's report from a process of its own whose address space may
 // grow by at most `room` bytes more, `held` of them taken first by the
 // frame on show.
@@ -288,6 +299,7 @@ private slots:
 #ifdef TIVRANE_UNDER_ASAN
         QSKIP("AddressSanitizer needs more address space than the limit leaves");
 #endif
+        SKIP_UNDER_EMULATOR();
         QFETCH(QByteArray, start);
         QFETCH(qint64, tail);
         QFETCH(qint64, room);
@@ -308,7 +320,8 @@ private slots:
         QTest::newRow("/proc") << QStringList{reader, room, "0", "/proc/self/status"}
                                << R"(cannot open picture "/proc/self/status": a file of the kernel's, which gives no size)";
         QTest::newRow("interrupted open and fstat")
-            << QStringList{"strace", "-qq", "-o", "/dev/null", "-P", "Pic1001.bmp", "-e", "inject=openat,fstat,newfstatat:error=EINTR:when=1",
+            << QStringList{"strace", "-qq", "-o", "/dev/null", "-P", "Pic1001.bmp", "-e",
+                           "inject=openat,fstat,newfstatat,statx:error=EINTR:when=1",
                            reader, room, "0", "Pic1001.bmp"}
             << "(read)";
         QTest::newRow("started in a folder already deleted")
@@ -319,6 +332,7 @@ private slots:
 
     void saysWhatTheSystemLeavesUnsaid()
     {
+        SKIP_UNDER_EMULATOR();
         QFETCH(QStringList, command);
         QFETCH(QString, report);
         QImage image(8, 8, QImage::Format_RGB32);

@@ -140,11 +140,13 @@ inline QImage Converted(QImage straight, const QByteArray& from, int intent, con
     cmsHPROFILE source = Open(from), target = Open(to);
     const bool gray = cmsGetColorSpace(source) == cmsSigGrayData;
     if (precision == Precision::EightBit && !gray) {
-        cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_BGRA_8, target, TYPE_BGRA_8,
+        // Bytes in one order on every machine, as Little CMS names them.
+        const QImage bytes = straight.convertToFormat(QImage::Format_RGBA8888);
+        cmsHTRANSFORM transform = cmsCreateTransform(source, TYPE_RGBA_8, target, TYPE_RGBA_8,
                                                      static_cast<cmsUInt32Number>(intent), cmsFLAGS_COPY_ALPHA);
-        QImage out(straight.size(), QImage::Format_ARGB32);
+        QImage out(straight.size(), QImage::Format_RGBA8888);
         for (int y = 0; y < straight.height(); ++y)
-            cmsDoTransform(transform, straight.constScanLine(y), out.scanLine(y),
+            cmsDoTransform(transform, bytes.constScanLine(y), out.scanLine(y),
                            static_cast<cmsUInt32Number>(straight.width()));
         cmsDeleteTransform(transform);
         cmsCloseProfile(source);
