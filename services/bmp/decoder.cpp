@@ -138,6 +138,9 @@ constexpr std::uint32_t kOs2Rle24Code = 4;
 // the file ("MBED"); a linked one ("LINK") names a file, never followed.
 constexpr std::uint32_t kEmbeddedProfile = 0x4d424544;
 
+// The byte of a 32-bit BI_RGB pixel that its colours leave unused.
+constexpr std::uint32_t kFourthByte = 0xff000000u;
+
 // A palette index that the palette does not reach is drawn black.
 constexpr std::uint32_t kMissingColour = kOpaque;
 
@@ -279,11 +282,11 @@ Own32 Own32Layout(const Header& header)
     if (header.bitCount != 32)
         return Own32::No;
     if (header.compression == Compression::Rgb)
-        return Own32::Xrgb;
+        return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
     const bool ownColours = header.masks[0] == 0x00ff0000 && header.masks[1] == 0x0000ff00 && header.masks[2] == 0x000000ff;
     if (!header.masked() || !ownColours)
         return Own32::No;
-    return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == 0xff000000 ? Own32::Argb : Own32::No;
+    return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
 }
 
 bool RowsReadStraight(const Header& header)
@@ -412,6 +415,14 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
         }
         for (std::size_t i = 0; i < maskCount; ++i)
             header.masks[i] = lead.u32(maskOffset + 4 * i);
+    } else if (header.compression == Compression::Rgb && header.bitCount == 32 && size >= kV4Header) {
+        // BI_RGB fixes its colours' bytes, whatever masks the header holds,
+        // but a Windows 4 or 5 header's alpha mask may name bits of the
+        // fourth byte, which are then alpha. A mask that reaches into the
+        // colour bytes names no alpha. A shorter header has no alpha there.
+        const std::uint32_t alpha = lead.u32(info + kInfoHeader + 12);
+        if (alpha != 0 && (alpha & ~kFourthByte) == 0)
+            header.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, alpha};
     }
 
     CheckCombination(header);
@@ -676,7 +687,7 @@ int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32
 
 void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
 {
-    const auto masks = header.masked() ? header.masks : kDefault16BitMasks;
+    const auto masks = header.bitCount == 16 && !header.masked() ? kDefault16BitMasks : header.masks;
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
@@ -1097,9 +1108,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
 // see-through.
 bool HasAlpha(const Header& header)
 {
-    if (header.bitCount == 64)
-        return true;
-    return header.masked() && header.masks[3] != 0;
+    return header.bitCount == 64 || header.masks[3] != 0;
 }
 
 // Skipped pixels as a picture's own: see-through, as `value` shows.

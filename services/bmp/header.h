@@ -89,7 +89,9 @@ struct Header {
     bool topDown = false;
     unsigned bitCount = 0;
     Compression compression = Compression::Rgb;
-    std::array<std::uint32_t, kMostMasks> masks{}; // red, green, blue, alpha
+    // Red, green, blue, alpha: the file's own, or for 32-bit BI_RGB pixels
+    // their fixed colours and a Windows 4 or 5 header's alpha; else none.
+    std::array<std::uint32_t, kMostMasks> masks{};
     Palette palette{};                    // 0xffRRGGBB; black past the file's entries
     std::size_t paletteEntries = 0;
     // Where the pixel data starts and how many of its bytes to decode.

@@ -303,6 +303,22 @@ private slots:
             << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite << true;
         QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
             << 124 << 32 << 3 << argb8888 << quint64(0xff123456) << qRgb(0x12, 0x34, 0x56) << true;
+        // BI_RGB's colours have fixed places; a Windows 4 or 5 header's
+        // alpha mask may name the fourth byte, or bits of it, as alpha.
+        const QList<quint32> swappedArgb{0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000};
+        QTest::newRow("32 bits, plain, alpha mask in a 124-byte header: half red")
+            << 124 << 32 << 0 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127) << true;
+        QTest::newRow("32 bits, plain, alpha mask in a 108-byte header, colour masks swapped: half red")
+            << 108 << 32 << 0 << swappedArgb << quint64(0x80ff0000) << qRgb(255, 127, 127) << true;
+        QTest::newRow("32 bits, plain, two-bit alpha mask in a 124-byte header: two thirds")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0xc0000000} << quint64(0x80ff0000) << qRgb(255, 85, 85)
+            << true;
+        QTest::newRow("32 bits, plain, alpha mask over blue in a 124-byte header: opaque")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0x000000ff} << quint64(0x00ff0000) << kRed << false;
+        QTest::newRow("32 bits, plain, alpha mask reaching into red in a 124-byte header: opaque")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0xff800000} << quint64(0x00ff0000) << kRed << false;
+        QTest::newRow("32 bits, plain, alpha mask in a 56-byte header: fourth byte unused")
+            << 56 << 32 << 0 << argb8888 << quint64(0x10ff0000) << kRed << false;
         QTest::newRow("64 bits, linear half grey, opaque")
             << 40 << 64 << 0 << none << quint64(0x2000'1000'1000'1000) << qRgb(188, 188, 188) << true;
         QTest::newRow("64 bits, red past 1.0, clear")
