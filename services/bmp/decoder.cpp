@@ -17,6 +17,7 @@
 
 #include "colour.h"
 #include "embedded.h"
+#include "huffman.h"
 #include "premultiply.h"
 #include "stream_bytes.h"
 
@@ -166,9 +167,10 @@ bool IsOs2Version2(std::size_t headerSize)
         && headerSize != kRgbMasksHeader && headerSize != kAlphaMaskHeader;
 }
 
+// As the file gives it: OS/2's own kinds keep theirs in the low bits.
 std::uint32_t CompressionCode(Compression compression)
 {
-    return static_cast<std::uint32_t>(compression);
+    return static_cast<std::uint32_t>(compression) & 0xffff;
 }
 
 void CheckCombination(const Header& header)
@@ -206,7 +208,9 @@ void CheckCombination(const Header& header)
     case Compression::Png:
         break;
     case Compression::Os2Huffman:
-        Refuse(QCoreApplication::translate("bmp", "unsupported compression (OS/2 Huffman)"));
+        if (bits != 1)
+            unsupported();
+        break;
     default:
         Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1)")
                    .arg(CompressionCode(header.compression)));
@@ -237,6 +241,12 @@ std::uint64_t Area(const Header& header)
     return static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
 }
 
+// The most Modified Huffman data the picture can need.
+std::uint64_t MostHuffmanBytes(const Header& header)
+{
+    return Area(header) * kMaxHuffmanBytesPerPixel + kMaxHuffmanBytesPerRow * static_cast<std::uint64_t>(header.height);
+}
+
 // How many bytes of pixel data to read. Uncompressed rows must all be
 // there, but the last row's padding may be missing; compressed and
 // embedded data runs to the end of the file, or to what the picture can
@@ -252,6 +262,8 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
             + kCommandBytes * static_cast<std::uint64_t>(header.height) + kCommandBytes;
         return std::min(there, mostNeeded);
     }
+    if (header.huffman())
+        return std::min(there, MostHuffmanBytes(header));
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(header.width) * header.bitCount + 7) / 8;
     const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.height - 1) + lastRowBytes;
     if (needed > there)
@@ -325,6 +337,9 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
             heldBits = 8;
         if (header.compression == Compression::Rle8)
             work += PictureRowBytes(header, 8) * height;
+    } else if (header.huffman()) {
+        heldBits = 1;
+        work = std::min(fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0, MostHuffmanBytes(header));
     } else if (!header.embedded()) {
         const bool readStraight = RowsReadStraight(header);
         heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
@@ -1287,17 +1302,27 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         }
         return picture;
     }
-    if (!header.runLength())
+    if (!header.runLength() && !header.huffman())
         return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
-    // Runs cross rows: the data is decoded whole, from the lead where it
-    // is all there, else read, every byte of it read over, so not zeroed
-    // first.
+    // Runs and codes cross rows: the data is decoded whole, from the lead
+    // where it is all there, else read, every byte of it read over, so not
+    // zeroed first.
     const auto size = static_cast<std::size_t>(header.pixelBytes);
-    if (header.pixelOffset + header.pixelBytes <= leadSize)
-        return DecodeRunLengthPicture(lead + header.pixelOffset, size, header, form);
-    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    ReadBytes(source, header.pixelOffset, pixels.get(), size);
-    return DecodeRunLengthPicture(pixels.get(), size, header, form);
+    std::unique_ptr<std::uint8_t[]> read;
+    const std::uint8_t* data = nullptr;
+    if (header.pixelOffset + header.pixelBytes <= leadSize) {
+        data = lead + header.pixelOffset;
+    } else {
+        read = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        ReadBytes(source, header.pixelOffset, read.get(), size);
+        data = read.get();
+    }
+    if (header.huffman()) {
+        QImage picture = PictureForStoredRows(header);
+        DecodeModifiedHuffman({data, size}, header.topDown, picture);
+        return picture;
+    }
+    return DecodeRunLengthPicture(data, size, header, form);
 }
 
 } // namespace

@@ -38,6 +38,12 @@ inline constexpr std::uint64_t kMaxJpegScanPixels = std::uint64_t(kMaxJpegScans)
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.
 inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
+// The most OS/2's Modified Huffman data for a picture can need: a byte a
+// pixel (a run of one takes six bits at most, longer runs fewer a pixel)
+// and four a row, for a white run of none to start it and an end of line
+// after seven fill bits. Bytes past that are never read.
+inline constexpr std::uint64_t kMaxHuffmanBytesPerPixel = 1;
+inline constexpr std::uint64_t kMaxHuffmanBytesPerRow = 4;
 // The most a JPEG's entropy-coded data can need, eight bytes a sample of a
 // four-component picture; a PNG's image data is bounded by its raw rows.
 inline constexpr std::uint64_t kMaxJpegBytesPerPixel = 32;
@@ -110,6 +116,7 @@ struct Header {
         return compression == Compression::Rle8 || compression == Compression::Rle4
             || compression == Compression::Os2Rle24;
     }
+    bool huffman() const { return compression == Compression::Os2Huffman; }
     bool embedded() const { return compression == Compression::Jpeg || compression == Compression::Png; }
     // Colour masks given by the file, not the bit count's defaults.
     bool masked() const { return compression == Compression::Bitfields || compression == Compression::AlphaBitfields; }

@@ -15,6 +15,7 @@
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/huffman_writer.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/shown.h"
 
@@ -595,6 +596,56 @@ private slots:
         QCOMPARE(second, first);
         QCOMPARE(first.pixel(299, 0), qRgba(0, 0, 0, 0));
         QCOMPARE(first.pixel(0, 199), kGreen);
+    }
+
+    // OS/2 2.x's compression 3, 1-bit Modified Huffman, through the file's
+    // header and palette; its data read no further than a picture can need.
+    void decodesOs2Huffman_data()
+    {
+        QTest::addColumn<int>("bitCount");
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("rows"); // from the top, the palette's red for white runs, blue for black
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bottom row first") << 1 << 3 << false << 5 << "eol w2 b3 eol w0 b1 w4 rtc"
+                                          << QStringList{"BRRRR", "RRBBB"} << "";
+        QTest::newRow("top-down") << 1 << 3 << true << 5 << "eol w2 b3 eol w0 b1 w4 rtc"
+                                  << QStringList{"RRBBB", "BRRRR"} << "";
+        // Two rows of 8 pixels may take 2 x (8 + 4) bytes of data, 192 bits.
+        QTest::newRow("fill bits up to the most the rows may take") << 1 << 3 << true << 8 << "fill158 eol w8 eol w8"
+                                                                 << QStringList{"RRRRRRRR", "RRRRRRRR"} << "";
+        QTest::newRow("fill bits past the most the rows may take")
+            << 1 << 3 << true << 8 << "fill159 eol w8 eol w8" << QStringList{} << "Huffman data ends before the last row";
+        QTest::newRow("a broken code") << 1 << 3 << false << 5 << "eol w6 eol w5" << QStringList{}
+                                       << "Huffman code runs past a row";
+        QTest::newRow("at 8 bits") << 8 << 3 << false << 5 << "eol w5 eol w5" << QStringList{}
+                                   << "unsupported compression (3) for 8 bits per pixel";
+        QTest::newRow("RLE24 at 8 bits") << 8 << 4 << false << 5 << "" << QStringList{}
+                                         << "unsupported compression (4) for 8 bits per pixel";
+    }
+
+    void decodesOs2Huffman()
+    {
+        QFETCH(int, bitCount);
+        QFETCH(int, compression);
+        QFETCH(bool, topDown);
+        QFETCH(int, width);
+        QFETCH(QString, words);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, reason);
+        BmpLayout layout = bmp_writer::Layout(64, bitCount, static_cast<std::uint32_t>(compression), topDown);
+        layout.palette = {kRed, kBlue};
+        const QByteArray file = bmp_writer::File(layout, width, 2, huffman_writer::Encode(words));
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        const QImage decoded = Decode(file);
+        QCOMPARE(decoded.format(), QImage::Format_Mono);
+        QCOMPARE(ShownOnWhite(decoded), FromLetters(rows));
     }
 
     void refusesWhatIsNoPicture_data()
