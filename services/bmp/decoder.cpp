@@ -314,15 +314,16 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
     return (static_cast<std::uint64_t>(header.width) * bits + 31) / 32 * 4;
 }
 
-// Refuses a picture that, held twice (the one on show and the next) with
-// what its decode needs beside it, would not fit our budget. Held: the
+// Refuses a picture that, held with what its decode needs beside it,
+// would not fit our budget, and says whether it does not fit held twice
+// (the one on show and the next), as an embedded stream's must. Held: the
 // picture in the format the pixel phase makes. Beside it: the pixel data
 // read where it is not read straight into the picture; for run-length
 // data the record of skipped pixels and a row of indices, and for RLE8
 // the 8-bit picture made again at 32 bits where every index is used and
 // some pixels skipped. An embedded stream's picture is counted at 32 bits
 // here, and again once its own header says what Qt will make of it.
-void CheckMemory(const Header& header, std::uint64_t fileSize)
+bool HeldAlone(const Header& header, std::uint64_t fileSize)
 {
     const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     const auto height = static_cast<std::uint64_t>(header.height);
@@ -345,9 +346,16 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
         heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
         work = readStraight ? 0 : stored;
     }
-    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
-        || 2 * PictureRowBytes(header, heldBits) * height + work > kMemoryBudget)
+    const auto tooLarge = [&] {
         Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(header.width).arg(header.height));
+    };
+    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels)
+        tooLarge();
+    const std::uint64_t held = PictureRowBytes(header, heldBits) * height;
+    const bool alone = 2 * held + work > kMemoryBudget;
+    if (held + work > kMemoryBudget || (alone && header.embedded()))
+        tooLarge();
+    return alone;
 }
 
 // Reads and checks the headers. leadBytes holds the file's first
@@ -441,7 +449,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
     }
 
     CheckCombination(header);
-    CheckMemory(header, fileSize);
+    header.heldAlone = HeldAlone(header, fileSize);
     if (header.pixelOffset > fileSize)
         Refuse(QCoreApplication::translate("bmp", "pixel data starts past the end of the file"));
     if (header.indexed()) {
@@ -1327,7 +1335,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
 
 } // namespace
 
-QImage Decode(Source& source, const Target& target, RowOrder order)
+QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
@@ -1345,6 +1353,8 @@ QImage Decode(Source& source, const Target& target, RowOrder order)
         ConvertColours(picture, colours, target);
         return picture;
     }
+    if (header.heldAlone && makeRoom)
+        makeRoom();
     // A frame in sRGB shown in sRGB pays nothing for colours.
     const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
     QImage picture = DecodeStored(source, header, lead, leadSize, form, order);
@@ -1358,10 +1368,11 @@ bool UpsideDown(const QImage& picture)
     return picture.text(kRowOrderKey) == QLatin1String(kBottomUp);
 }
 
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order)
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
+              const MakeRoom& makeRoom)
 {
     MemorySource source(data, size);
-    return Decode(source, target, order);
+    return Decode(source, target, order, makeRoom);
 }
 
 } // namespace bmp

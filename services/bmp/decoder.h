@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include <sys/uio.h>
@@ -50,13 +51,20 @@ enum class RowOrder { TopDown, AsStored };
 // can still refuse there: pixel data that ends before the header's file
 // size says (a file cut while read), Modified Huffman codes that break
 // their rows, Qt's reader on an embedded stream it cannot decode, and
-// memory that cannot be had. The same bytes and target
-// always give the same picture; what is no picture throws Error.
-QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown);
+// memory that cannot be had. The same bytes and target always give the
+// same picture; what is no picture throws Error.
+//
+// A picture too large to be held beside another of its size, as a caller
+// that shows one picture while it reads the next would hold them, is
+// decoded only after makeRoom, where given, has run between the phases:
+// there the caller gives up the picture it holds.
+using MakeRoom = std::function<void()>;
+QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
+              const MakeRoom& makeRoom = {});
 
 // From a whole file in memory.
 QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {},
-              RowOrder order = RowOrder::TopDown);
+              RowOrder order = RowOrder::TopDown, const MakeRoom& makeRoom = {});
 
 // Whether picture holds its rows bottom row first, as Decode leaves those
 // of a bottom-up file read straight where it was asked for them AsStored.

@@ -17,11 +17,14 @@ public:
 };
 
 // What we decode at most, checked in the header phase before anything is
-// allocated. Two pictures as they are held, the one on show and the next,
-// with all that the next one's decode needs beside them, stay within this
-// budget: with the program's own 26 MB, the process stays under 300 MB.
-// 8K UHD (7680 x 4320) fits in it for 24-bit, palette and RLE4 pictures,
-// DCI 4K (4096 x 2160) for every kind.
+// allocated. A picture as it is held, with all that its decode needs
+// beside it, stays within this budget: with the program's own 26 MB, the
+// process stays under 300 MB. Where two such pictures fit in it, the one
+// on show and the next, the next is decoded beside the one on show; where
+// only one does, the one on show is given up first. 8K UHD (7680 x 4320)
+// fits twice for 24-bit, palette and RLE4 pictures, once for the other
+// kinds a file stores itself, and DCI 4K (4096 x 2160) twice for every
+// kind; an embedded stream must fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
 // make, Qt's 64-bit one for 16-bit PNG, sets the widest row; the painter
@@ -108,6 +111,8 @@ struct Header {
     std::uint64_t profileOffset = 0;
     std::uint64_t profileBytes = 0;
     Intent intent = Intent::Perceptual;
+    // Too large to be held beside another picture of its size.
+    bool heldAlone = false;
 
     // Palette indices, stored by the file itself, not in an embedded stream.
     bool indexed() const { return bitCount <= 8 && !embedded(); }

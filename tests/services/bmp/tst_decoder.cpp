@@ -98,12 +98,48 @@ QByteArray EmbeddedFile(int compression, int width, int height, const QByteArray
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), width, height, stream);
 }
 
-// A file of the kind and size, whole where it is to decode; where it is to
-// be refused, its headers are enough.
-QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
+// A limit's outcome where the picture is decoded only once the one on show
+// is given up.
+const QString kHeldAlone = "(held alone)";
+
+// A file's bytes, then as many zeros as its rows take, which are not held:
+// the largest pictures' files cost nothing to make.
+struct Fixture {
+    QByteArray bytes;
+    qint64 zeros = 0;
+};
+
+class PaddedSource : public bmp::Source {
+public:
+    explicit PaddedSource(const Fixture& fixture)
+        : m_fixture(fixture)
+    {
+    }
+    std::uint64_t size() const override { return std::uint64_t(m_fixture.bytes.size() + m_fixture.zeros); }
+    void read(std::uint64_t offset, std::span<iovec> buffers) override
+    {
+        for (const iovec& buffer : buffers) {
+            if (offset + buffer.iov_len > size())
+                throw bmp::Error("file is truncated");
+            auto* out = static_cast<char*>(buffer.iov_base);
+            const auto held = static_cast<std::uint64_t>(m_fixture.bytes.size());
+            const std::size_t fromBytes = offset < held ? std::min<std::size_t>(buffer.iov_len, held - offset) : 0;
+            std::memcpy(out, m_fixture.bytes.constData() + std::min(offset, held), fromBytes);
+            std::memset(out + fromBytes, 0, buffer.iov_len - fromBytes);
+            offset += buffer.iov_len;
+        }
+    }
+
+private:
+    const Fixture& m_fixture;
+};
+
+// A file of the kind and size; an embedded stream whole where it is to
+// decode, and where it is to be refused, its headers.
+Fixture LimitFixture(const QString& kind, int width, int height, bool whole)
 {
     const auto headers = [&](const BmpLayout& layout, qint64 stride) {
-        return bmp_writer::File(layout, width, height, QByteArray(whole ? stride * height : 0, '\0'));
+        return Fixture{bmp_writer::File(layout, width, height, {}), stride * height};
     };
     const auto stride = [&](int bits) { return (qint64(width) * bits + 31) / 32 * 4; };
     constexpr int kIhdrWidth = 16, kIhdrHeight = 20, kSofHeight = 5, kSofWidth = 7, kSofComponents = 9;
@@ -125,6 +161,15 @@ QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
     }
     if (kind == "24-bit")
         return headers(bmp_writer::Layout(40, 24), stride(24));
+    if (kind == "16-bit")
+        return headers(bmp_writer::Layout(40, 16), stride(16));
+    if (kind == "32-bit")
+        return headers(bmp_writer::Layout(40, 32), stride(32));
+    if (kind == "32-bit alpha") {
+        BmpLayout layout = bmp_writer::Layout(124, 32, 3);
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        return headers(layout, stride(32));
+    }
     if (kind == "64-bit")
         return headers(bmp_writer::Layout(40, 64), stride(64));
     if (kind.startsWith("RLE")) {
@@ -135,42 +180,42 @@ QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
         if (layout.bitCount == 8)
             for (int i = 0; i < 256; ++i)
                 data += QByteArray("\x01", 1) + char(i);
-        return bmp_writer::File(layout, width, height, data + HexBytes("0001"));
+        return {bmp_writer::File(layout, width, height, data + HexBytes("0001"))};
     }
     if (kind == "16-bit PNG") {
         if (!whole) {
             QImage deep(1, 1, QImage::Format_RGBA64);
             deep.fill(kRed);
             const QByteArray png = encoded::Stream(deep, "PNG");
-            return EmbeddedFile(5, width, height, Patched(Patched(png, kIhdrWidth, 4, width), kIhdrHeight, 4, height));
+            return {EmbeddedFile(5, width, height, Patched(Patched(png, kIhdrWidth, 4, width), kIhdrHeight, 4, height))};
         }
         QImage deep(width, height, QImage::Format_RGBA64);
         deep.fill(kRed);
-        return EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"));
+        return {EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"))};
     }
     if (kind.startsWith("most scans") || kind == "a scan more than most")
-        return EmbeddedFile(4, width, height, [&] {
+        return {EmbeddedFile(4, width, height, [&] {
             QImage wide(width, height, QImage::Format_RGB32);
             wide.fill(kBlue);
             const auto most = static_cast<int>(std::min<std::uint64_t>(
                 bmp::kMaxJpegScans, bmp::kMaxJpegScanPixels / (std::uint64_t(width) * std::uint64_t(height))));
             return encoded::WithScans(encoded::Stream(wide, "JPEG", true), most + (kind.startsWith("a scan") ? 1 : 0));
-        }());
+        }())};
     if (kind == "a scan more")
-        return EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1));
+        return {EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1))};
     if (kind == "JPEG" || kind == "progressive JPEG") {
         const QByteArray jpeg = encoded::Stream(small, "JPEG", kind != "JPEG");
         const qsizetype frame = frameHeader(jpeg);
-        return EmbeddedFile(4, width, height,
-                            Patched(Patched(jpeg, frame + kSofHeight, 2, std::uint32_t(height)), frame + kSofWidth, 2,
-                                    std::uint32_t(width)));
+        return {EmbeddedFile(4, width, height,
+                             Patched(Patched(jpeg, frame + kSofHeight, 2, std::uint32_t(height)), frame + kSofWidth, 2,
+                                     std::uint32_t(width)))};
     }
     if (kind == "PNG 4 wide")
-        return EmbeddedFile(5, width, height, Patched(encoded::Stream(small, "PNG"), kIhdrWidth, 4, 4));
+        return {EmbeddedFile(5, width, height, Patched(encoded::Stream(small, "PNG"), kIhdrWidth, 4, 4))};
     const QByteArray jpeg = encoded::Stream(small, "JPEG");
     if (kind == "JPEG 5 wide")
-        return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofWidth, 2, 5));
-    return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofComponents, 1, 2));
+        return {EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofWidth, 2, 5))};
+    return {EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofComponents, 1, 2))};
 }
 
 } // namespace
@@ -783,31 +828,45 @@ private slots:
     }
 
     // Every limit on both sides of its edge: the largest picture of each
-    // kind decodes, one row more is refused before anything is allocated;
-    // a stream's own header must agree with the file's. Two pictures of the
-    // kind as held, with their decode's work, fill at most the budget:
-    // 8K UHD rows fit at 24 bits and in palettes, DCI 4K (4096 x 2160) in
-    // every kind.
+    // kind that two of fit in the budget, as held with their decode's
+    // work, decodes beside the one on show; one row more asks for room
+    // first, until one such picture alone no longer fits, and is refused
+    // before anything is allocated. A stream's own header must agree with
+    // the file's, and its picture fit twice. 8K UHD rows fit twice at 24
+    // bits and in palettes, once in every other kind a file stores itself
+    // but 64-bit; DCI 4K (4096 x 2160) twice in every kind.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("reason");
-        const auto bothSides = [](const char* kind, int width, int height) {
+        QTest::addColumn<QString>("reason"); // or kHeldAlone
+        const auto tooLarge = [](int width, int height) {
+            return QString("picture too large (%1 x %2)").arg(width).arg(height);
+        };
+        const auto twice = [](const char* kind, int width, int height) {
             QTest::addRow("%s, %d x %d", kind, width, height) << kind << width << height << "";
-            QTest::addRow("%s, %d x %d", kind, width, height + 1)
-                << kind << width << height + 1 << QString("picture too large (%1 x %2)").arg(width).arg(height + 1);
+            QTest::addRow("%s, %d x %d", kind, width, height + 1) << kind << width << height + 1 << kHeldAlone;
+        };
+        const auto once = [&](const char* kind, int width, int height) {
+            QTest::addRow("%s, %d x %d", kind, width, height) << kind << width << height << kHeldAlone;
+            QTest::addRow("%s, %d x %d", kind, width, height + 1) << kind << width << height + 1
+                                                                  << tooLarge(width, height + 1);
         };
         const int widest = static_cast<int>(bmp::kMaxSidePixels);
         QTest::newRow("mono, widest") << "mono" << widest << 1 << "";
-        QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1
-                                               << QString("picture too large (%1 x 1)").arg(widest + 1);
-        bothSides("24-bit", 7680, 5461);
-        bothSides("8-bit", 7680, 16384);
-        bothSides("RLE4, all skipped", 7680, 15419);
-        bothSides("RLE8, every index and skipped pixels", 4096, 6733);
-        bothSides("64-bit", 4096, 3840);
+        QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1 << tooLarge(widest + 1, 1);
+        twice("24-bit", 7680, 5461);
+        twice("8-bit", 7680, 16384);
+        twice("RLE4, all skipped", 7680, 15419);
+        once("RLE4, all skipped", 7680, 29126);
+        twice("RLE8, every index and skipped pixels", 4096, 6733);
+        once("RLE8, every index and skipped pixels", 4096, 11988);
+        twice("64-bit", 4096, 3840);
+        for (const char* kind : {"RLE8, every index and skipped pixels", "16-bit", "32-bit", "32-bit alpha"})
+            QTest::addRow("%s, 8K UHD", kind) << kind << 7680 << 4320 << kHeldAlone;
+        QTest::newRow("64-bit, 8K UHD") << "64-bit" << 7680 << 4320 << tooLarge(7680, 4320);
+        QTest::newRow("JPEG, 8K UHD, which only fits once") << "JPEG" << 7680 << 4320 << tooLarge(7680, 4320);
         // An embedded stream's own bytes count too: the picture alone fits
         // 3,413 rows, its stream the room they leave.
         QTest::newRow("16-bit PNG, 4096 x 3400") << "16-bit PNG" << 4096 << 3400 << "";
@@ -839,14 +898,20 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, reason);
-        const QByteArray file = LimitFixture(kind, width, height, !reason.startsWith("picture too large"));
+        const Fixture fixture = LimitFixture(kind, width, height, !reason.startsWith("picture too large"));
+        PaddedSource source(fixture);
+        struct RoomAsked {};
 
-        if (!reason.isEmpty()) {
-            QCOMPARE(RefusalOf(file), reason);
-            return;
+        try {
+            // Asked for room, it decodes no further: its picture is never made.
+            const QImage decoded = bmp::Decode(source, {}, bmp::RowOrder::TopDown, [] { throw RoomAsked{}; });
+            QCOMPARE(QString(), reason);
+            QCOMPARE(decoded.size(), QSize(width, height));
+        } catch (const RoomAsked&) {
+            QCOMPARE(kHeldAlone, reason);
+        } catch (const bmp::Error& error) {
+            QCOMPARE(QString(error.what()), reason);
         }
-        const QImage decoded = Decode(file);
-        QCOMPARE(decoded.size(), QSize(width, height));
     }
 
     // What an embedded stream may make Qt's readers do is bounded before
