@@ -124,9 +124,11 @@ std::vector<Costly> CostliestFrames()
                                              int(bmp::kMaxJpegScanPixels / (4096 * 5000))))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
         {"PNG 4096x2160 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(deep, "PNG", false))},
-        {"RLE8 4096x6733 skips", bmp_writer::File(rle8, 4096, 6733, everyIndexThenSkip)},
-        {"64-bit 4096x3840", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 3840, QByteArray(4096 * 8 * 3840, '\0'))},
-        {"24-bit 7680x5461", bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 5461, QByteArray(7680 * 3 * 5461, '\0'))},
+        {"RLE8 4096x11988 skips", bmp_writer::File(rle8, 4096, 11988, everyIndexThenSkip)},
+        {"64-bit 4096x5120", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 5120, QByteArray(4096 * 8 * 5120, '\0'))},
+        {"24-bit 7680x10922",
+         bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 10922, QByteArray(qsizetype(7680) * 3 * 10922, '\0'))},
+        {"32-bit 7680x8192", bmp_writer::File(bmp_writer::Layout(40, 32), 7680, 8192, QByteArray(7680 * 4 * 8192, '\0'))},
     };
 }
 
