@@ -75,26 +75,10 @@ constexpr RunCode kBlackCodes[] = {
 constexpr std::uint16_t kLeastMakeUp = 64;
 
 // The longest code is 13 bits; no run's code starts with more than 7
-// zeros, so 8 of them can only begin an EOL, which is 11 and a 1, after
-// any number of fill zeros.
+// zeros (the tables' test checks both), so 8 of them can only begin an
+// EOL, which is 11 and a 1, after any number of fill zeros.
 constexpr int kLongestCode = 13;
-constexpr std::size_t kMostLeadingZerosOfARun = 7;
 constexpr std::size_t kEndOfLineZeros = 11;
-
-// What the decoding relies on: no code of a colour begins another, none
-// is longer than kLongestCode, and none but an EOL begins with 8 zeros.
-constexpr bool Decodable(std::span<const RunCode> codes)
-{
-    for (const RunCode& code : codes) {
-        if (code.bits.size() > std::size_t(kLongestCode) || code.bits.find('1') > kMostLeadingZerosOfARun)
-            return false;
-        for (const RunCode& other : codes)
-            if (&other != &code && other.bits.starts_with(code.bits))
-                return false;
-    }
-    return true;
-}
-static_assert(Decodable(kWhiteCodes) && Decodable(kBlackCodes));
 static_assert(kEndOfLine.size() == kEndOfLineZeros + 1 && kEndOfLine.find('1') == kEndOfLineZeros);
 
 [[noreturn]] void Refuse(const char* reason)

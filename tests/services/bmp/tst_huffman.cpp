@@ -53,6 +53,8 @@ QString Repeated(char letter, int count)
 
 } // namespace
 
+Q_DECLARE_METATYPE(bmp::RunColour)
+
 class TestHuffman : public QObject {
     Q_OBJECT
 
@@ -107,6 +109,36 @@ private slots:
         QCOMPARE(DecodeInto(huffman_writer::Encode(words), true, picture), reason);
         if (!rows.isEmpty())
             QCOMPARE(Letters(picture), rows);
+    }
+
+    // What the decoder relies on: a colour's codes are T.4's runs, none
+    // begins another, none is longer than 13 bits, and none begins with
+    // the 8 zeros that only an end of line does.
+    void codeTablesAreDecodable_data()
+    {
+        QTest::addColumn<bmp::RunColour>("colour");
+        QTest::newRow("white") << bmp::RunColour::White;
+        QTest::newRow("black") << bmp::RunColour::Black;
+    }
+
+    void codeTablesAreDecodable()
+    {
+        QFETCH(bmp::RunColour, colour);
+        const auto codes = bmp::RunCodes(colour);
+        std::vector<int> runs;
+        for (const bmp::RunCode& code : codes) {
+            runs.push_back(code.run);
+            QVERIFY(code.bits.size() <= 13);
+            QVERIFY(code.bits.find('1') < 8);
+            for (const bmp::RunCode& other : codes)
+                QVERIFY2(&other == &code || !other.bits.starts_with(code.bits), code.bits.data());
+        }
+        std::vector<int> expected;
+        for (int run = 0; run < 64; ++run)
+            expected.push_back(run);
+        for (int run = 64; run <= bmp::kLongestMakeUp; run += 64)
+            expected.push_back(run);
+        QCOMPARE(runs, expected);
     }
 
     // Every code of each colour, each at another bit of its byte than the
