@@ -33,6 +33,7 @@
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/huffman_writer.h"
 #include "tests/support/profiles.h"
 
 namespace {
@@ -117,6 +118,17 @@ std::vector<Costly> CostliestFrames()
     for (int i = 0; i < 256; ++i)
         everyIndexThenSkip += QByteArray("\x01", 1) + char(i);
     everyIndexThenSkip += QByteArray("\x00\x01", 2);
+    // The most pixels Modified Huffman may have, each a run of its own.
+    huffman_writer::BitString onePixelRuns;
+    for (int row = 0; row < 8192; ++row) {
+        onePixelRuns.add(bmp::kEndOfLine);
+        for (int x = 0; x < 8192; x += 2) {
+            onePixelRuns.add(huffman_writer::CodeOf(bmp::RunColour::White, 1));
+            onePixelRuns.add(huffman_writer::CodeOf(bmp::RunColour::Black, 1));
+        }
+    }
+    BmpLayout huffman = bmp_writer::Layout(64, 1, 3);
+    huffman.palette = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
     return {
         {"JPEG 4096x5000, most scans",
          bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5000,
@@ -129,6 +141,7 @@ std::vector<Costly> CostliestFrames()
         {"24-bit 7680x10922",
          bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 10922, QByteArray(qsizetype(7680) * 3 * 10922, '\0'))},
         {"32-bit 7680x8192", bmp_writer::File(bmp_writer::Layout(40, 32), 7680, 8192, QByteArray(7680 * 4 * 8192, '\0'))},
+        {"Huffman 8192x8192 runs of 1", bmp_writer::File(huffman, 8192, 8192, onePixelRuns.bytes())},
     };
 }
 

@@ -349,7 +349,8 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
     const auto tooLarge = [&] {
         Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(header.width).arg(header.height));
     };
-    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels)
+    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
+        || (header.huffman() && area > kMaxHuffmanPixels))
         tooLarge();
     const std::uint64_t held = PictureRowBytes(header, heldBits) * height;
     const bool alone = 2 * held + work > kMemoryBudget;

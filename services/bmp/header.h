@@ -47,6 +47,10 @@ inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
 // after seven fill bits. Bytes past that are never read.
 inline constexpr std::uint64_t kMaxHuffmanBytesPerPixel = 1;
 inline constexpr std::uint64_t kMaxHuffmanBytesPerRow = 4;
+// Each pixel of such a picture may be a run, and a code, of its own, at
+// about 7 ns a code here: so a picture may have this many pixels, twice
+// 8K UHD's, which in one-pixel runs take about half a second.
+inline constexpr std::uint64_t kMaxHuffmanPixels = std::uint64_t(1) << 26;
 // The most a JPEG's entropy-coded data can need, eight bytes a sample of a
 // four-component picture; a PNG's image data is bounded by its raw rows.
 inline constexpr std::uint64_t kMaxJpegBytesPerPixel = 32;

@@ -121,13 +121,17 @@ public:
     std::uint64_t left() const { return m_total - m_position; }
     void skip(std::uint64_t count) { m_position += count; }
 
-    // The next kLongestCode bits.
+    // The next kLongestCode bits, from the three bytes they lie in.
     unsigned peek() const
     {
-        const std::uint64_t byte = m_position / 8;
+        const std::size_t byte = static_cast<std::size_t>(m_position / 8);
         std::uint32_t window = 0;
-        for (std::uint64_t i = byte; i < byte + 3; ++i)
-            window = window << 8 | (i < m_data.size() ? m_data[i] : 0u);
+        if (byte + 3 <= m_data.size()) {
+            window = std::uint32_t(m_data[byte]) << 16 | std::uint32_t(m_data[byte + 1]) << 8 | m_data[byte + 2];
+        } else {
+            for (std::size_t i = byte; i < byte + 3; ++i)
+                window = window << 8 | (i < m_data.size() ? m_data[i] : 0u);
+        }
         return window >> (24 - kLongestCode - m_position % 8) & ((1u << kLongestCode) - 1);
     }
 

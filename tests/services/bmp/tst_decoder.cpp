@@ -651,23 +651,30 @@ private slots:
         QTest::addColumn<int>("compression");
         QTest::addColumn<bool>("topDown");
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
         QTest::addColumn<QString>("words");
         QTest::addColumn<QStringList>("rows"); // from the top, the palette's red for white runs, blue for black
         QTest::addColumn<QString>("reason");
-        QTest::newRow("bottom row first") << 1 << 3 << false << 5 << "eol w2 b3 eol w0 b1 w4 rtc"
+        QTest::newRow("bottom row first") << 1 << 3 << false << 5 << 2 << "eol w2 b3 eol w0 b1 w4 rtc"
                                           << QStringList{"BRRRR", "RRBBB"} << "";
-        QTest::newRow("top-down") << 1 << 3 << true << 5 << "eol w2 b3 eol w0 b1 w4 rtc"
+        QTest::newRow("top-down") << 1 << 3 << true << 5 << 2 << "eol w2 b3 eol w0 b1 w4 rtc"
                                   << QStringList{"RRBBB", "BRRRR"} << "";
         // Two rows of 8 pixels may take 2 x (8 + 4) bytes of data, 192 bits.
-        QTest::newRow("fill bits up to the most the rows may take") << 1 << 3 << true << 8 << "fill158 eol w8 eol w8"
-                                                                 << QStringList{"RRRRRRRR", "RRRRRRRR"} << "";
+        QTest::newRow("fill bits up to the most the rows may take")
+            << 1 << 3 << true << 8 << 2 << "fill158 eol w8 eol w8" << QStringList{"RRRRRRRR", "RRRRRRRR"} << "";
         QTest::newRow("fill bits past the most the rows may take")
-            << 1 << 3 << true << 8 << "fill159 eol w8 eol w8" << QStringList{} << "Huffman data ends before the last row";
-        QTest::newRow("a broken code") << 1 << 3 << false << 5 << "eol w6 eol w5" << QStringList{}
+            << 1 << 3 << true << 8 << 2 << "fill159 eol w8 eol w8" << QStringList{}
+            << "Huffman data ends before the last row";
+        QTest::newRow("a broken code") << 1 << 3 << false << 5 << 2 << "eol w6 eol w5" << QStringList{}
                                        << "Huffman code runs past a row";
-        QTest::newRow("at 8 bits") << 8 << 3 << false << 5 << "eol w5 eol w5" << QStringList{}
+        QTest::newRow("at 8 bits") << 8 << 3 << false << 5 << 2 << "eol w5 eol w5" << QStringList{}
                                    << "unsupported compression (3) for 8 bits per pixel";
-        QTest::newRow("RLE24 at 8 bits") << 8 << 4 << false << 5 << "" << QStringList{}
+        // Past the most pixels it may have, refused before its data is read.
+        QTest::newRow("the most pixels, 8192 x 8192, its data read")
+            << 1 << 3 << false << 8192 << 8192 << "eol w8192" << QStringList{} << "Huffman data ends before the last row";
+        QTest::newRow("a row more, 8192 x 8193")
+            << 1 << 3 << false << 8192 << 8193 << "eol w8192" << QStringList{} << "picture too large (8192 x 8193)";
+        QTest::newRow("RLE24 at 8 bits") << 8 << 4 << false << 5 << 2 << "" << QStringList{}
                                          << "unsupported compression (4) for 8 bits per pixel";
     }
 
@@ -677,12 +684,13 @@ private slots:
         QFETCH(int, compression);
         QFETCH(bool, topDown);
         QFETCH(int, width);
+        QFETCH(int, height);
         QFETCH(QString, words);
         QFETCH(QStringList, rows);
         QFETCH(QString, reason);
         BmpLayout layout = bmp_writer::Layout(64, bitCount, static_cast<std::uint32_t>(compression), topDown);
         layout.palette = {kRed, kBlue};
-        const QByteArray file = bmp_writer::File(layout, width, 2, huffman_writer::Encode(words));
+        const QByteArray file = bmp_writer::File(layout, width, height, huffman_writer::Encode(words));
 
         if (!reason.isEmpty()) {
             QCOMPARE(RefusalOf(file), reason);
