@@ -135,11 +135,18 @@ public:
         return window >> (24 - kLongestCode - m_position % 8) & ((1u << kLongestCode) - 1);
     }
 
-    // Zeros from here on, up to the data's end.
+    // Zeros from here on, up to the data's end; fill may be long, so whole
+    // bytes of it are taken at once.
     std::uint64_t leadingZeros() const
     {
         std::uint64_t position = m_position;
-        while (position < m_total && (m_data[position / 8] >> (7 - position % 8) & 1) == 0)
+        const auto bitAt = [&](std::uint64_t at) { return m_data[at / 8] >> (7 - at % 8) & 1; };
+        while (position < m_total && position % 8 != 0 && bitAt(position) == 0)
+            ++position;
+        if (position % 8 == 0)
+            while (position < m_total && m_data[position / 8] == 0)
+                position += 8;
+        while (position < m_total && bitAt(position) == 0)
             ++position;
         return position - m_position;
     }
@@ -182,7 +189,8 @@ std::int64_t ReadRun(Bits& bits, const Table& table, std::int64_t room)
         const unsigned pattern = bits.peek();
         const Entry entry = table[pattern];
         if (entry.length == 0) {
-            // 8 zeros or more begin an EOL, or data that ends in zeros.
+            // 8 zeros or more begin an EOL, out of place within a row as
+            // any pattern no code begins, or they run to the data's end.
             const std::uint64_t zeros = bits.leadingZeros();
             if (zeros == bits.left())
                 Refuse(QT_TRANSLATE_NOOP("bmp", "Huffman data ends before the last row"));
