@@ -33,6 +33,7 @@
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/huffman_writer.h"
 #include "tests/support/profiles.h"
 
 namespace {
@@ -117,6 +118,17 @@ std::vector<Costly> CostliestFrames()
     for (int i = 0; i < 256; ++i)
         everyIndexThenSkip += QByteArray("\x01", 1) + char(i);
     everyIndexThenSkip += QByteArray("\x00\x01", 2);
+    // The most pixels Modified Huffman may have, each a run of its own.
+    huffman_writer::BitString onePixelRuns;
+    for (int row = 0; row < 8192; ++row) {
+        onePixelRuns.add(bmp::kEndOfLine);
+        for (int x = 0; x < 8192; x += 2) {
+            onePixelRuns.add(huffman_writer::CodeOf(bmp::RunColour::White, 1));
+            onePixelRuns.add(huffman_writer::CodeOf(bmp::RunColour::Black, 1));
+        }
+    }
+    BmpLayout huffman = bmp_writer::Layout(64, 1, 3);
+    huffman.palette = {qRgb(255, 255, 255), qRgb(0, 0, 0)};
     return {
         {"JPEG 4096x5000, most scans",
          bmp_writer::File(bmp_writer::Layout(40, 0, 4), 4096, 5000,
@@ -124,9 +136,12 @@ std::vector<Costly> CostliestFrames()
                                              int(bmp::kMaxJpegScanPixels / (4096 * 5000))))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
         {"PNG 4096x2160 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(deep, "PNG", false))},
-        {"RLE8 4096x6733 skips", bmp_writer::File(rle8, 4096, 6733, everyIndexThenSkip)},
-        {"64-bit 4096x3840", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 3840, QByteArray(4096 * 8 * 3840, '\0'))},
-        {"24-bit 7680x5461", bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 5461, QByteArray(7680 * 3 * 5461, '\0'))},
+        {"RLE8 4096x11988 skips", bmp_writer::File(rle8, 4096, 11988, everyIndexThenSkip)},
+        {"64-bit 4096x5120", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 5120, QByteArray(4096 * 8 * 5120, '\0'))},
+        {"24-bit 7680x10922",
+         bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 10922, QByteArray(qsizetype(7680) * 3 * 10922, '\0'))},
+        {"32-bit 7680x8192", bmp_writer::File(bmp_writer::Layout(40, 32), 7680, 8192, QByteArray(7680 * 4 * 8192, '\0'))},
+        {"Huffman 8192x8192 runs of 1", bmp_writer::File(huffman, 8192, 8192, onePixelRuns.bytes())},
     };
 }
 

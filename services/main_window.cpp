@@ -69,6 +69,12 @@ PictureWindow* MadeMainWindow()
     return mainWindow.get();
 }
 
+void GiveUpShownPicture()
+{
+    if (mainWindow)
+        mainWindow->SetPicture(nullptr);
+}
+
 void CloseMainWindow()
 {
     mainWindow.reset();

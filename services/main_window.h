@@ -23,6 +23,11 @@ bool RunEndingOnError(void (*work)());
 // The window MainWindow() made; none before its first call.
 PictureWindow* MadeMainWindow();
 
+// Gives up the picture the main window shows, if it has been made, so that
+// a frame too large to be held beside it can be read; until it is given
+// the next, the window shows its background.
+void GiveUpShownPicture();
+
 // Takes down the window MainWindow() made, which must go before the
 // application it belongs to.
 void CloseMainWindow();

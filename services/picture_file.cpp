@@ -22,6 +22,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "main_window.h"
 #include "screen_colours.h"
 #include "services/bmp/decoder.h"
 #include "services/services.h"
@@ -151,7 +152,10 @@ Picture OpenPicture(const std::string& fileName)
     std::string reason;
     try {
         File file(fileName);
-        return std::make_shared<const QImage>(bmp::Decode(file, ScreenColours(), bmp::RowOrder::AsStored));
+        // A frame too large to be held beside the one on show is read once
+        // the window has given that one up.
+        return std::make_shared<const QImage>(
+            bmp::Decode(file, ScreenColours(), bmp::RowOrder::AsStored, GiveUpShownPicture));
     } catch (const std::bad_alloc&) {
         reason = Translated("PictureFile", "out of memory");
     } catch (const std::runtime_error& error) {

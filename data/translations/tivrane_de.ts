@@ -100,10 +100,6 @@
         <translation>nicht unterstützte Farbtiefe (%1)</translation>
     </message>
     <message>
-        <source>unsupported compression (OS/2 Huffman)</source>
-        <translation>nicht unterstützte Kompression (OS/2 Huffman)</translation>
-    </message>
-    <message>
         <source>unsupported compression (%1)</source>
         <translation>nicht unterstützte Kompression (%1)</translation>
     </message>
@@ -210,6 +206,18 @@
     <message>
         <source>cannot decode the embedded %1 stream</source>
         <translation>der eingebettete %1-Datenstrom kann nicht dekodiert werden</translation>
+    </message>
+    <message>
+        <source>Huffman data ends before the last row</source>
+        <translation>Huffman-Daten enden vor der letzten Zeile</translation>
+    </message>
+    <message>
+        <source>bad Huffman code</source>
+        <translation>ungültiger Huffman-Code</translation>
+    </message>
+    <message>
+        <source>Huffman code runs past a row</source>
+        <translation>Huffman-Code reicht über das Ende einer Zeile hinaus</translation>
     </message>
 </context>
 </TS>

@@ -100,10 +100,6 @@
         <translation>profundidad de bits no admitida (%1)</translation>
     </message>
     <message>
-        <source>unsupported compression (OS/2 Huffman)</source>
-        <translation>compresión no admitida (OS/2 Huffman)</translation>
-    </message>
-    <message>
         <source>unsupported compression (%1)</source>
         <translation>compresión no admitida (%1)</translation>
     </message>
@@ -210,6 +206,18 @@
     <message>
         <source>cannot decode the embedded %1 stream</source>
         <translation>no se puede decodificar el flujo %1 incrustado</translation>
+    </message>
+    <message>
+        <source>Huffman data ends before the last row</source>
+        <translation>los datos Huffman terminan antes de la última fila</translation>
+    </message>
+    <message>
+        <source>bad Huffman code</source>
+        <translation>código Huffman no válido</translation>
+    </message>
+    <message>
+        <source>Huffman code runs past a row</source>
+        <translation>un código Huffman sobrepasa el final de una fila</translation>
     </message>
 </context>
 </TS>

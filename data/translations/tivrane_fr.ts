@@ -100,10 +100,6 @@
         <translation>nombre de bits non pris en charge (%1)</translation>
     </message>
     <message>
-        <source>unsupported compression (OS/2 Huffman)</source>
-        <translation>compression non prise en charge (OS/2 Huffman)</translation>
-    </message>
-    <message>
         <source>unsupported compression (%1)</source>
         <translation>compression non prise en charge (%1)</translation>
     </message>
@@ -210,6 +206,18 @@
     <message>
         <source>cannot decode the embedded %1 stream</source>
         <translation>impossible de décoder le flux %1 incorporé</translation>
+    </message>
+    <message>
+        <source>Huffman data ends before the last row</source>
+        <translation>les données Huffman s’arrêtent avant la dernière ligne</translation>
+    </message>
+    <message>
+        <source>bad Huffman code</source>
+        <translation>code Huffman invalide</translation>
+    </message>
+    <message>
+        <source>Huffman code runs past a row</source>
+        <translation>un code Huffman dépasse la fin d’une ligne</translation>
     </message>
 </context>
 </TS>

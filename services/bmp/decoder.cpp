@@ -18,6 +18,7 @@
 #include "byte_order.h"
 #include "colour.h"
 #include "embedded.h"
+#include "huffman.h"
 #include "premultiply.h"
 #include "stream_bytes.h"
 #include "vector.h"
@@ -136,6 +137,9 @@ constexpr std::uint32_t kOs2Rle24Code = 4;
 // the file ("MBED"); a linked one ("LINK") names a file, never followed.
 constexpr std::uint32_t kEmbeddedProfile = 0x4d424544;
 
+// The byte of a 32-bit BI_RGB pixel that its colours leave unused.
+constexpr std::uint32_t kFourthByte = 0xff000000u;
+
 // A palette index that the palette does not reach is drawn black.
 constexpr std::uint32_t kMissingColour = kOpaque;
 
@@ -161,9 +165,10 @@ bool IsOs2Version2(std::size_t headerSize)
         && headerSize != kRgbMasksHeader && headerSize != kAlphaMaskHeader;
 }
 
+// As the file gives it: OS/2's own kinds keep theirs in the low bits.
 std::uint32_t CompressionCode(Compression compression)
 {
-    return static_cast<std::uint32_t>(compression);
+    return static_cast<std::uint32_t>(compression) & 0xffff;
 }
 
 void CheckCombination(const Header& header)
@@ -201,7 +206,9 @@ void CheckCombination(const Header& header)
     case Compression::Png:
         break;
     case Compression::Os2Huffman:
-        Refuse(QCoreApplication::translate("bmp", "unsupported compression (OS/2 Huffman)"));
+        if (bits != 1)
+            unsupported();
+        break;
     default:
         Refuse(QCoreApplication::translate("bmp", "unsupported compression (%1)")
                    .arg(CompressionCode(header.compression)));
@@ -232,6 +239,12 @@ std::uint64_t Area(const Header& header)
     return static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
 }
 
+// The most Modified Huffman data the picture can need.
+std::uint64_t MostHuffmanBytes(const Header& header)
+{
+    return Area(header) * kMaxHuffmanBytesPerPixel + kMaxHuffmanBytesPerRow * static_cast<std::uint64_t>(header.height);
+}
+
 // How many bytes of pixel data to read. Uncompressed rows must all be
 // there, but the last row's padding may be missing; compressed and
 // embedded data runs to the end of the file, or to what the picture can
@@ -247,6 +260,8 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
             + kCommandBytes * static_cast<std::uint64_t>(header.height) + kCommandBytes;
         return std::min(there, mostNeeded);
     }
+    if (header.huffman())
+        return std::min(there, MostHuffmanBytes(header));
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(header.width) * header.bitCount + 7) / 8;
     const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.height - 1) + lastRowBytes;
     if (needed > there)
@@ -277,11 +292,11 @@ Own32 Own32Layout(const Header& header)
     if (header.bitCount != 32)
         return Own32::No;
     if (header.compression == Compression::Rgb)
-        return Own32::Xrgb;
+        return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
     const bool ownColours = header.masks[0] == 0x00ff0000 && header.masks[1] == 0x0000ff00 && header.masks[2] == 0x000000ff;
     if (!header.masked() || !ownColours)
         return Own32::No;
-    return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == 0xff000000 ? Own32::Argb : Own32::No;
+    return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
 }
 
 bool RowsReadStraight(const Header& header)
@@ -297,15 +312,16 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
     return (static_cast<std::uint64_t>(header.width) * bits + 31) / 32 * 4;
 }
 
-// Refuses a picture that, held twice (the one on show and the next) with
-// what its decode needs beside it, would not fit our budget. Held: the
+// Refuses a picture that, held with what its decode needs beside it,
+// would not fit our budget, and says whether it does not fit held twice
+// (the one on show and the next), as an embedded stream's must. Held: the
 // picture in the format the pixel phase makes. Beside it: the pixel data
 // read where it is not read straight into the picture; for run-length
 // data the record of skipped pixels and a row of indices, and for RLE8
 // the 8-bit picture made again at 32 bits where every index is used and
 // some pixels skipped. An embedded stream's picture is counted at 32 bits
 // here, and again once its own header says what Qt will make of it.
-void CheckMemory(const Header& header, std::uint64_t fileSize)
+bool HeldAlone(const Header& header, std::uint64_t fileSize)
 {
     const auto area = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
     const auto height = static_cast<std::uint64_t>(header.height);
@@ -320,14 +336,25 @@ void CheckMemory(const Header& header, std::uint64_t fileSize)
             heldBits = 8;
         if (header.compression == Compression::Rle8)
             work += PictureRowBytes(header, 8) * height;
+    } else if (header.huffman()) {
+        heldBits = 1;
+        work = std::min(fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0, MostHuffmanBytes(header));
     } else if (!header.embedded()) {
         const bool readStraight = RowsReadStraight(header);
         heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
         work = readStraight ? 0 : stored;
     }
-    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
-        || 2 * PictureRowBytes(header, heldBits) * height + work > kMemoryBudget)
+    const auto tooLarge = [&] {
         Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(header.width).arg(header.height));
+    };
+    if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
+        || (header.huffman() && area > kMaxHuffmanPixels))
+        tooLarge();
+    const std::uint64_t held = PictureRowBytes(header, heldBits) * height;
+    const bool alone = 2 * held + work > kMemoryBudget;
+    if (held + work > kMemoryBudget || (alone && header.embedded()))
+        tooLarge();
+    return alone;
 }
 
 // Reads and checks the headers. leadBytes holds the file's first
@@ -410,10 +437,18 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
         }
         for (std::size_t i = 0; i < maskCount; ++i)
             header.masks[i] = lead.u32(maskOffset + 4 * i);
+    } else if (header.compression == Compression::Rgb && header.bitCount == 32 && size >= kV4Header) {
+        // BI_RGB fixes its colours' bytes, whatever masks the header holds,
+        // but a Windows 4 or 5 header's alpha mask may name bits of the
+        // fourth byte, which are then alpha. A mask that reaches into the
+        // colour bytes names no alpha. A shorter header has no alpha there.
+        const std::uint32_t alpha = lead.u32(info + kInfoHeader + 12);
+        if (alpha != 0 && (alpha & ~kFourthByte) == 0)
+            header.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, alpha};
     }
 
     CheckCombination(header);
-    CheckMemory(header, fileSize);
+    header.heldAlone = HeldAlone(header, fileSize);
     if (header.pixelOffset > fileSize)
         Refuse(QCoreApplication::translate("bmp", "pixel data starts past the end of the file"));
     if (header.indexed()) {
@@ -671,7 +706,7 @@ int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32
 
 void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
 {
-    const auto masks = header.masked() ? header.masks : kDefault16BitMasks;
+    const auto masks = header.bitCount == 16 && !header.masked() ? kDefault16BitMasks : header.masks;
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
@@ -1088,9 +1123,7 @@ RunLengthResult DecodeRunLength(const std::uint8_t* data, std::size_t end, const
 // see-through.
 bool HasAlpha(const Header& header)
 {
-    if (header.bitCount == 64)
-        return true;
-    return header.masked() && header.masks[3] != 0;
+    return header.bitCount == 64 || header.masks[3] != 0;
 }
 
 // Skipped pixels as a picture's own: see-through, as `value` shows.
@@ -1279,22 +1312,32 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
             PremultiplyInPlace(picture);
         return picture;
     }
-    if (!header.runLength())
+    if (!header.runLength() && !header.huffman())
         return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
-    // Runs cross rows: the data is decoded whole, from the lead where it
-    // is all there, else read, every byte of it read over, so not zeroed
-    // first.
+    // Runs and codes cross rows: the data is decoded whole, from the lead
+    // where it is all there, else read, every byte of it read over, so not
+    // zeroed first.
     const auto size = static_cast<std::size_t>(header.pixelBytes);
-    if (header.pixelOffset + header.pixelBytes <= leadSize)
-        return DecodeRunLengthPicture(lead + header.pixelOffset, size, header, form);
-    const auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    ReadBytes(source, header.pixelOffset, pixels.get(), size);
-    return DecodeRunLengthPicture(pixels.get(), size, header, form);
+    std::unique_ptr<std::uint8_t[]> read;
+    const std::uint8_t* data = nullptr;
+    if (header.pixelOffset + header.pixelBytes <= leadSize) {
+        data = lead + header.pixelOffset;
+    } else {
+        read = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        ReadBytes(source, header.pixelOffset, read.get(), size);
+        data = read.get();
+    }
+    if (header.huffman()) {
+        QImage picture = PictureForStoredRows(header);
+        DecodeModifiedHuffman({data, size}, header.topDown, picture);
+        return picture;
+    }
+    return DecodeRunLengthPicture(data, size, header, form);
 }
 
 } // namespace
 
-QImage Decode(Source& source, const Target& target, RowOrder order)
+QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
@@ -1312,6 +1355,8 @@ QImage Decode(Source& source, const Target& target, RowOrder order)
         ConvertColours(picture, colours, target);
         return picture;
     }
+    if (header.heldAlone && makeRoom)
+        makeRoom();
     // A frame in sRGB shown in sRGB pays nothing for colours.
     const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
     QImage picture = DecodeStored(source, header, lead, leadSize, form, order);
@@ -1325,10 +1370,11 @@ bool UpsideDown(const QImage& picture)
     return picture.text(kRowOrderKey) == QLatin1String(kBottomUp);
 }
 
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order)
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
+              const MakeRoom& makeRoom)
 {
     MemorySource source(data, size);
-    return Decode(source, target, order);
+    return Decode(source, target, order, makeRoom);
 }
 
 } // namespace bmp

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include <sys/uio.h>
@@ -37,8 +38,8 @@ enum class RowOrder { TopDown, AsStored };
 // The picture a BMP file holds, its colours in the target's and its alpha
 // premultiplied, in a format close to the file's that Qt draws as it
 // stands: 24-bit rows as Format_BGR888 (small pictures as Format_RGB32),
-// palette pictures as 8-bit indices with their colour table (1-bit ones as
-// Format_Mono), other opaque pixels as Format_RGB32, and premultiplied ARGB
+// palette pictures as 8-bit indices with their colour table (1-bit ones,
+// Modified Huffman's among them, as Format_Mono), other opaque pixels as Format_RGB32, and premultiplied ARGB
 // where the file leaves some pixels see-through (an alpha mask, 64-bit
 // pixels, skipped run-length pixels); an embedded PNG or JPEG in the
 // format Qt's reader makes. Colours come from the file's own profile, or
@@ -48,14 +49,22 @@ enum class RowOrder { TopDown, AsStored };
 // structure included, and refuses whatever breaks the format or our
 // limits; then the pixel phase reads what they place and decodes it. What
 // can still refuse there: pixel data that ends before the header's file
-// size says (a file cut while read), Qt's reader on an embedded stream it
-// cannot decode, and memory that cannot be had. The same bytes and target
-// always give the same picture; what is no picture throws Error.
-QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown);
+// size says (a file cut while read), Modified Huffman codes that break
+// their rows, Qt's reader on an embedded stream it cannot decode, and
+// memory that cannot be had. The same bytes and target always give the
+// same picture; what is no picture throws Error.
+//
+// A picture too large to be held beside another of its size, as a caller
+// that shows one picture while it reads the next would hold them, is
+// decoded only after makeRoom, where given, has run between the phases:
+// there the caller gives up the picture it holds.
+using MakeRoom = std::function<void()>;
+QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
+              const MakeRoom& makeRoom = {});
 
 // From a whole file in memory.
 QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {},
-              RowOrder order = RowOrder::TopDown);
+              RowOrder order = RowOrder::TopDown, const MakeRoom& makeRoom = {});
 
 // Whether picture holds its rows bottom row first, as Decode leaves those
 // of a bottom-up file read straight where it was asked for them AsStored.

@@ -17,11 +17,14 @@ public:
 };
 
 // What we decode at most, checked in the header phase before anything is
-// allocated. Two pictures as they are held, the one on show and the next,
-// with all that the next one's decode needs beside them, stay within this
-// budget: with the program's own 26 MB, the process stays under 300 MB.
-// 8K UHD (7680 x 4320) fits in it for 24-bit, palette and RLE4 pictures,
-// DCI 4K (4096 x 2160) for every kind.
+// allocated. A picture as it is held, with all that its decode needs
+// beside it, stays within this budget: with the program's own 26 MB, the
+// process stays under 300 MB. Where two such pictures fit in it, the one
+// on show and the next, the next is decoded beside the one on show; where
+// only one does, the one on show is given up first. 8K UHD (7680 x 4320)
+// fits twice for 24-bit, palette and RLE4 pictures, once for the other
+// kinds a file stores itself, and DCI 4K (4096 x 2160) twice for every
+// kind; an embedded stream must fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
 // make, Qt's 64-bit one for 16-bit PNG, sets the widest row; the painter
@@ -38,6 +41,16 @@ inline constexpr std::uint64_t kMaxJpegScanPixels = std::uint64_t(kMaxJpegScans)
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.
 inline constexpr std::uint64_t kMaxRunLengthBytesPerPixel = 4;
+// The most OS/2's Modified Huffman data for a picture can need: a byte a
+// pixel (a run of one takes six bits at most, longer runs fewer a pixel)
+// and four a row, for a white run of none to start it and an end of line
+// after seven fill bits. Bytes past that are never read.
+inline constexpr std::uint64_t kMaxHuffmanBytesPerPixel = 1;
+inline constexpr std::uint64_t kMaxHuffmanBytesPerRow = 4;
+// Each pixel of such a picture may be a run, and a code, of its own, at
+// about 7 ns a code here: so a picture may have this many pixels, twice
+// 8K UHD's, which in one-pixel runs take about half a second.
+inline constexpr std::uint64_t kMaxHuffmanPixels = std::uint64_t(1) << 26;
 // The most a JPEG's entropy-coded data can need, eight bytes a sample of a
 // four-component picture; a PNG's image data is bounded by its raw rows.
 inline constexpr std::uint64_t kMaxJpegBytesPerPixel = 32;
@@ -89,7 +102,9 @@ struct Header {
     bool topDown = false;
     unsigned bitCount = 0;
     Compression compression = Compression::Rgb;
-    std::array<std::uint32_t, kMostMasks> masks{}; // red, green, blue, alpha
+    // Red, green, blue, alpha: the file's own, or for 32-bit BI_RGB pixels
+    // their fixed colours and a Windows 4 or 5 header's alpha; else none.
+    std::array<std::uint32_t, kMostMasks> masks{};
     Palette palette{};                    // 0xffRRGGBB; black past the file's entries
     std::size_t paletteEntries = 0;
     // Where the pixel data starts and how many of its bytes to decode.
@@ -100,6 +115,8 @@ struct Header {
     std::uint64_t profileOffset = 0;
     std::uint64_t profileBytes = 0;
     Intent intent = Intent::Perceptual;
+    // Too large to be held beside another picture of its size.
+    bool heldAlone = false;
 
     // Palette indices, stored by the file itself, not in an embedded stream.
     bool indexed() const { return bitCount <= 8 && !embedded(); }
@@ -108,6 +125,7 @@ struct Header {
         return compression == Compression::Rle8 || compression == Compression::Rle4
             || compression == Compression::Os2Rle24;
     }
+    bool huffman() const { return compression == Compression::Os2Huffman; }
     bool embedded() const { return compression == Compression::Jpeg || compression == Compression::Png; }
     // Colour masks given by the file, not the bit count's defaults.
     bool masked() const { return compression == Compression::Bitfields || compression == Compression::AlphaBitfields; }

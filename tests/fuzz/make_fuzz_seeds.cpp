@@ -13,6 +13,7 @@
 
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/huffman_writer.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/profiles.h"
 #include "tests/support/raw_profiles.h"
@@ -67,6 +68,12 @@ int main(int argc, char* argv[])
     rle("rle8", 40, 8, 1, "0400000000030102030002010101000200010001");
     rle("rle4", 40, 4, 2, "04010000000312300000023300020101" "0001");
     rle("rle24", 64, 24, 4, "010000ff0003ff000000ff000000ff000001");
+    {
+        BmpLayout layout = bmp_writer::Layout(64, 1, 3);
+        layout.palette = {0xffffffff, 0xff000000};
+        Write(folder, "huffman",
+              bmp_writer::File(layout, 70, 3, huffman_writer::Encode("eol w2 b3 w65 eol w0 b70 fill4 eol w70 rtc")));
+    }
 
     // A Windows 5 header with an embedded colour profile after the pixels.
     {

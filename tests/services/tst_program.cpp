@@ -13,6 +13,7 @@
 #include "services/program.h"
 #include "window/main_window.h"
 #include "services/services.h"
+#include "tests/support/bmp_writer.h"
 #include "tests/support/standard_error.h"
 
 namespace {
@@ -168,6 +169,40 @@ private slots:
         QCOMPARE(helpShown, QString("Tivrane plays the frames Pic1001.bmp to Pic1040.bmp from the folder it is started in."));
         QCOMPARE(errors.text(), "tivrane: " + report + "\n");
         QVERIFY(Timer1() && !Timer1()->isActive());
+    }
+
+    // A frame too large to be held beside the one on show is read once the
+    // window has given that one up; a frame that fits is read beside it.
+    void givesUpTheShownPictureOnlyForAFrameTooLargeToHoldBesideIt_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("small") << 8 << 8 << false;
+        QTest::newRow("8K UHD in RLE8") << 7680 << 4320 << true;
+    }
+
+    void givesUpTheShownPictureOnlyForAFrameTooLargeToHoldBesideIt()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, givenUp);
+        const InFolder folder;
+        BmpLayout layout = bmp_writer::Layout(40, 8, 1);
+        layout.palette.assign(256, qRgb(0, 0, 255));
+        QFile file("Pic1001.bmp");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bmp_writer::File(layout, width, height, QByteArray::fromHex("0001")));
+        file.close();
+        services::Program program(argc, argv, window::MainWindowDefinition);
+        auto shown = std::make_shared<const QImage>(4, 4, QImage::Format_RGB32);
+        const std::weak_ptr<const QImage> watched = shown;
+        services::MainWindow().SetPicture(std::move(shown));
+
+        const services::Picture next = services::OpenPicture("Pic1001.bmp");
+
+        QCOMPARE(next->size(), QSize(width, height));
+        QCOMPARE(watched.expired(), givenUp);
     }
 
     // Offscreen, a dialog would wait for ever for a user who cannot see it.

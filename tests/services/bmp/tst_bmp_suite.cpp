@@ -20,7 +20,7 @@ namespace {
 const QString kSuite = qEnvironmentVariable("TIVRANE_BMP_SUITE");
 
 // Questionable files have no one right answer; we match this many of them.
-constexpr int kQuestionableExact = 39;
+constexpr int kQuestionableExact = 40;
 
 QMap<QString, QStringList> Cases()
 {

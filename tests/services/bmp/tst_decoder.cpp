@@ -15,6 +15,7 @@
 #include "services/bmp/decoder.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
+#include "tests/support/huffman_writer.h"
 #include "tests/support/png_chunks.h"
 #include "tests/support/shown.h"
 
@@ -97,12 +98,48 @@ QByteArray EmbeddedFile(int compression, int width, int height, const QByteArray
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), width, height, stream);
 }
 
-// A file of the kind and size, whole where it is to decode; where it is to
-// be refused, its headers are enough.
-QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
+// A limit's outcome where the picture is decoded only once the one on show
+// is given up.
+const QString kHeldAlone = "(held alone)";
+
+// A file's bytes, then as many zeros as its rows take, which are not held:
+// the largest pictures' files cost nothing to make.
+struct Fixture {
+    QByteArray bytes;
+    qint64 zeros = 0;
+};
+
+class PaddedSource : public bmp::Source {
+public:
+    explicit PaddedSource(const Fixture& fixture)
+        : m_fixture(fixture)
+    {
+    }
+    std::uint64_t size() const override { return std::uint64_t(m_fixture.bytes.size() + m_fixture.zeros); }
+    void read(std::uint64_t offset, std::span<iovec> buffers) override
+    {
+        for (const iovec& buffer : buffers) {
+            if (offset + buffer.iov_len > size())
+                throw bmp::Error("file is truncated");
+            auto* out = static_cast<char*>(buffer.iov_base);
+            const auto held = static_cast<std::uint64_t>(m_fixture.bytes.size());
+            const std::size_t fromBytes = offset < held ? std::min<std::size_t>(buffer.iov_len, held - offset) : 0;
+            std::memcpy(out, m_fixture.bytes.constData() + std::min(offset, held), fromBytes);
+            std::memset(out + fromBytes, 0, buffer.iov_len - fromBytes);
+            offset += buffer.iov_len;
+        }
+    }
+
+private:
+    const Fixture& m_fixture;
+};
+
+// A file of the kind and size; an embedded stream whole where it is to
+// decode, and where it is to be refused, its headers.
+Fixture LimitFixture(const QString& kind, int width, int height, bool whole)
 {
     const auto headers = [&](const BmpLayout& layout, qint64 stride) {
-        return bmp_writer::File(layout, width, height, QByteArray(whole ? stride * height : 0, '\0'));
+        return Fixture{bmp_writer::File(layout, width, height, {}), stride * height};
     };
     const auto stride = [&](int bits) { return (qint64(width) * bits + 31) / 32 * 4; };
     constexpr int kIhdrWidth = 16, kIhdrHeight = 20, kSofHeight = 5, kSofWidth = 7, kSofComponents = 9;
@@ -124,6 +161,15 @@ QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
     }
     if (kind == "24-bit")
         return headers(bmp_writer::Layout(40, 24), stride(24));
+    if (kind == "16-bit")
+        return headers(bmp_writer::Layout(40, 16), stride(16));
+    if (kind == "32-bit")
+        return headers(bmp_writer::Layout(40, 32), stride(32));
+    if (kind == "32-bit alpha") {
+        BmpLayout layout = bmp_writer::Layout(124, 32, 3);
+        layout.masks = {0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000};
+        return headers(layout, stride(32));
+    }
     if (kind == "64-bit")
         return headers(bmp_writer::Layout(40, 64), stride(64));
     if (kind.startsWith("RLE")) {
@@ -134,42 +180,42 @@ QByteArray LimitFixture(const QString& kind, int width, int height, bool whole)
         if (layout.bitCount == 8)
             for (int i = 0; i < 256; ++i)
                 data += QByteArray("\x01", 1) + char(i);
-        return bmp_writer::File(layout, width, height, data + HexBytes("0001"));
+        return {bmp_writer::File(layout, width, height, data + HexBytes("0001"))};
     }
     if (kind == "16-bit PNG") {
         if (!whole) {
             QImage deep(1, 1, QImage::Format_RGBA64);
             deep.fill(kRed);
             const QByteArray png = encoded::Stream(deep, "PNG");
-            return EmbeddedFile(5, width, height, Patched(Patched(png, kIhdrWidth, 4, width), kIhdrHeight, 4, height));
+            return {EmbeddedFile(5, width, height, Patched(Patched(png, kIhdrWidth, 4, width), kIhdrHeight, 4, height))};
         }
         QImage deep(width, height, QImage::Format_RGBA64);
         deep.fill(kRed);
-        return EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"));
+        return {EmbeddedFile(5, width, height, encoded::Stream(deep, "PNG"))};
     }
     if (kind.startsWith("most scans") || kind == "a scan more than most")
-        return EmbeddedFile(4, width, height, [&] {
+        return {EmbeddedFile(4, width, height, [&] {
             QImage wide(width, height, QImage::Format_RGB32);
             wide.fill(kBlue);
             const auto most = static_cast<int>(std::min<std::uint64_t>(
                 bmp::kMaxJpegScans, bmp::kMaxJpegScanPixels / (std::uint64_t(width) * std::uint64_t(height))));
             return encoded::WithScans(encoded::Stream(wide, "JPEG", true), most + (kind.startsWith("a scan") ? 1 : 0));
-        }());
+        }())};
     if (kind == "a scan more")
-        return EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1));
+        return {EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1))};
     if (kind == "JPEG" || kind == "progressive JPEG") {
         const QByteArray jpeg = encoded::Stream(small, "JPEG", kind != "JPEG");
         const qsizetype frame = frameHeader(jpeg);
-        return EmbeddedFile(4, width, height,
-                            Patched(Patched(jpeg, frame + kSofHeight, 2, std::uint32_t(height)), frame + kSofWidth, 2,
-                                    std::uint32_t(width)));
+        return {EmbeddedFile(4, width, height,
+                             Patched(Patched(jpeg, frame + kSofHeight, 2, std::uint32_t(height)), frame + kSofWidth, 2,
+                                     std::uint32_t(width)))};
     }
     if (kind == "PNG 4 wide")
-        return EmbeddedFile(5, width, height, Patched(encoded::Stream(small, "PNG"), kIhdrWidth, 4, 4));
+        return {EmbeddedFile(5, width, height, Patched(encoded::Stream(small, "PNG"), kIhdrWidth, 4, 4))};
     const QByteArray jpeg = encoded::Stream(small, "JPEG");
     if (kind == "JPEG 5 wide")
-        return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofWidth, 2, 5));
-    return EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofComponents, 1, 2));
+        return {EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofWidth, 2, 5))};
+    return {EmbeddedFile(4, width, height, Patched(jpeg, frameHeader(jpeg) + kSofComponents, 1, 2))};
 }
 
 } // namespace
@@ -303,6 +349,22 @@ private slots:
             << 56 << 32 << 3 << argb8888 << quint64(0x00123456) << kWhite << true;
         QTest::newRow("32 bits, alpha mask in a 124-byte header: opaque")
             << 124 << 32 << 3 << argb8888 << quint64(0xff123456) << qRgb(0x12, 0x34, 0x56) << true;
+        // BI_RGB's colours have fixed places; a Windows 4 or 5 header's
+        // alpha mask may name the fourth byte, or bits of it, as alpha.
+        const QList<quint32> swappedArgb{0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000};
+        QTest::newRow("32 bits, plain, alpha mask in a 124-byte header: half red")
+            << 124 << 32 << 0 << argb8888 << quint64(0x80ff0000) << qRgb(255, 127, 127) << true;
+        QTest::newRow("32 bits, plain, alpha mask in a 108-byte header, colour masks swapped: half red")
+            << 108 << 32 << 0 << swappedArgb << quint64(0x80ff0000) << qRgb(255, 127, 127) << true;
+        QTest::newRow("32 bits, plain, two-bit alpha mask in a 124-byte header: two thirds")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0xc0000000} << quint64(0x80ff0000) << qRgb(255, 85, 85)
+            << true;
+        QTest::newRow("32 bits, plain, alpha mask over blue in a 124-byte header: opaque")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0x000000ff} << quint64(0x00ff0000) << kRed << false;
+        QTest::newRow("32 bits, plain, alpha mask reaching into red in a 124-byte header: opaque")
+            << 124 << 32 << 0 << QList<quint32>{0, 0, 0, 0xff800000} << quint64(0x00ff0000) << kRed << false;
+        QTest::newRow("32 bits, plain, alpha mask in a 56-byte header: fourth byte unused")
+            << 56 << 32 << 0 << argb8888 << quint64(0x10ff0000) << kRed << false;
         QTest::newRow("64 bits, linear half grey, opaque")
             << 40 << 64 << 0 << none << quint64(0x2000'1000'1000'1000) << qRgb(188, 188, 188) << true;
         QTest::newRow("64 bits, red past 1.0, clear")
@@ -581,6 +643,64 @@ private slots:
         QCOMPARE(first.pixel(0, 199), kGreen);
     }
 
+    // OS/2 2.x's compression 3, 1-bit Modified Huffman, through the file's
+    // header and palette; its data read no further than a picture can need.
+    void decodesOs2Huffman_data()
+    {
+        QTest::addColumn<int>("bitCount");
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<bool>("topDown");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QStringList>("rows"); // from the top, the palette's red for white runs, blue for black
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bottom row first") << 1 << 3 << false << 5 << 2 << "eol w2 b3 eol w0 b1 w4 rtc"
+                                          << QStringList{"BRRRR", "RRBBB"} << "";
+        QTest::newRow("top-down") << 1 << 3 << true << 5 << 2 << "eol w2 b3 eol w0 b1 w4 rtc"
+                                  << QStringList{"RRBBB", "BRRRR"} << "";
+        // Two rows of 8 pixels may take 2 x (8 + 4) bytes of data, 192 bits.
+        QTest::newRow("fill bits up to the most the rows may take")
+            << 1 << 3 << true << 8 << 2 << "fill158 eol w8 eol w8" << QStringList{"RRRRRRRR", "RRRRRRRR"} << "";
+        QTest::newRow("fill bits past the most the rows may take")
+            << 1 << 3 << true << 8 << 2 << "fill159 eol w8 eol w8" << QStringList{}
+            << "Huffman data ends before the last row";
+        QTest::newRow("a broken code") << 1 << 3 << false << 5 << 2 << "eol w6 eol w5" << QStringList{}
+                                       << "Huffman code runs past a row";
+        QTest::newRow("at 8 bits") << 8 << 3 << false << 5 << 2 << "eol w5 eol w5" << QStringList{}
+                                   << "unsupported compression (3) for 8 bits per pixel";
+        // Past the most pixels it may have, refused before its data is read.
+        QTest::newRow("the most pixels, 8192 x 8192, its data read")
+            << 1 << 3 << false << 8192 << 8192 << "eol w8192" << QStringList{} << "Huffman data ends before the last row";
+        QTest::newRow("a row more, 8192 x 8193")
+            << 1 << 3 << false << 8192 << 8193 << "eol w8192" << QStringList{} << "picture too large (8192 x 8193)";
+        QTest::newRow("RLE24 at 8 bits") << 8 << 4 << false << 5 << 2 << "" << QStringList{}
+                                         << "unsupported compression (4) for 8 bits per pixel";
+    }
+
+    void decodesOs2Huffman()
+    {
+        QFETCH(int, bitCount);
+        QFETCH(int, compression);
+        QFETCH(bool, topDown);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, words);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, reason);
+        BmpLayout layout = bmp_writer::Layout(64, bitCount, static_cast<std::uint32_t>(compression), topDown);
+        layout.palette = {kRed, kBlue};
+        const QByteArray file = bmp_writer::File(layout, width, height, huffman_writer::Encode(words));
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        const QImage decoded = Decode(file);
+        QCOMPARE(decoded.format(), QImage::Format_Mono);
+        QCOMPARE(ShownOnWhite(decoded), FromLetters(rows));
+    }
+
     void refusesWhatIsNoPicture_data()
     {
         QTest::addColumn<QList<Patch>>("patches");
@@ -716,31 +836,45 @@ private slots:
     }
 
     // Every limit on both sides of its edge: the largest picture of each
-    // kind decodes, one row more is refused before anything is allocated;
-    // a stream's own header must agree with the file's. Two pictures of the
-    // kind as held, with their decode's work, fill at most the budget:
-    // 8K UHD rows fit at 24 bits and in palettes, DCI 4K (4096 x 2160) in
-    // every kind.
+    // kind that two of fit in the budget, as held with their decode's
+    // work, decodes beside the one on show; one row more asks for room
+    // first, until one such picture alone no longer fits, and is refused
+    // before anything is allocated. A stream's own header must agree with
+    // the file's, and its picture fit twice. 8K UHD rows fit twice at 24
+    // bits and in palettes, once in every other kind a file stores itself
+    // but 64-bit; DCI 4K (4096 x 2160) twice in every kind.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::addColumn<QString>("reason");
-        const auto bothSides = [](const char* kind, int width, int height) {
+        QTest::addColumn<QString>("reason"); // or kHeldAlone
+        const auto tooLarge = [](int width, int height) {
+            return QString("picture too large (%1 x %2)").arg(width).arg(height);
+        };
+        const auto twice = [](const char* kind, int width, int height) {
             QTest::addRow("%s, %d x %d", kind, width, height) << kind << width << height << "";
-            QTest::addRow("%s, %d x %d", kind, width, height + 1)
-                << kind << width << height + 1 << QString("picture too large (%1 x %2)").arg(width).arg(height + 1);
+            QTest::addRow("%s, %d x %d", kind, width, height + 1) << kind << width << height + 1 << kHeldAlone;
+        };
+        const auto once = [&](const char* kind, int width, int height) {
+            QTest::addRow("%s, %d x %d", kind, width, height) << kind << width << height << kHeldAlone;
+            QTest::addRow("%s, %d x %d", kind, width, height + 1) << kind << width << height + 1
+                                                                  << tooLarge(width, height + 1);
         };
         const int widest = static_cast<int>(bmp::kMaxSidePixels);
         QTest::newRow("mono, widest") << "mono" << widest << 1 << "";
-        QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1
-                                               << QString("picture too large (%1 x 1)").arg(widest + 1);
-        bothSides("24-bit", 7680, 5461);
-        bothSides("8-bit", 7680, 16384);
-        bothSides("RLE4, all skipped", 7680, 15419);
-        bothSides("RLE8, every index and skipped pixels", 4096, 6733);
-        bothSides("64-bit", 4096, 3840);
+        QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1 << tooLarge(widest + 1, 1);
+        twice("24-bit", 7680, 5461);
+        twice("8-bit", 7680, 16384);
+        twice("RLE4, all skipped", 7680, 15419);
+        once("RLE4, all skipped", 7680, 29126);
+        twice("RLE8, every index and skipped pixels", 4096, 6733);
+        once("RLE8, every index and skipped pixels", 4096, 11988);
+        twice("64-bit", 4096, 3840);
+        for (const char* kind : {"RLE8, every index and skipped pixels", "16-bit", "32-bit", "32-bit alpha"})
+            QTest::addRow("%s, 8K UHD", kind) << kind << 7680 << 4320 << kHeldAlone;
+        QTest::newRow("64-bit, 8K UHD") << "64-bit" << 7680 << 4320 << tooLarge(7680, 4320);
+        QTest::newRow("JPEG, 8K UHD, which only fits once") << "JPEG" << 7680 << 4320 << tooLarge(7680, 4320);
         // An embedded stream's own bytes count too: the picture alone fits
         // 3,413 rows, its stream the room they leave.
         QTest::newRow("16-bit PNG, 4096 x 3400") << "16-bit PNG" << 4096 << 3400 << "";
@@ -772,14 +906,20 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(QString, reason);
-        const QByteArray file = LimitFixture(kind, width, height, !reason.startsWith("picture too large"));
+        const Fixture fixture = LimitFixture(kind, width, height, !reason.startsWith("picture too large"));
+        PaddedSource source(fixture);
+        struct RoomAsked {};
 
-        if (!reason.isEmpty()) {
-            QCOMPARE(RefusalOf(file), reason);
-            return;
+        try {
+            // Asked for room, it decodes no further: its picture is never made.
+            const QImage decoded = bmp::Decode(source, {}, bmp::RowOrder::TopDown, [] { throw RoomAsked{}; });
+            QCOMPARE(QString(), reason);
+            QCOMPARE(decoded.size(), QSize(width, height));
+        } catch (const RoomAsked&) {
+            QCOMPARE(kHeldAlone, reason);
+        } catch (const bmp::Error& error) {
+            QCOMPARE(QString(error.what()), reason);
         }
-        const QImage decoded = Decode(file);
-        QCOMPARE(decoded.size(), QSize(width, height));
     }
 
     // What an embedded stream may make Qt's readers do is bounded before
