@@ -211,5 +211,9 @@
         <source>cannot decode the embedded %1 stream</source>
         <translation>der eingebettete %1-Datenstrom kann nicht dekodiert werden</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>das Dekodieren des eingebetteten %1-Datenstroms würde zu lange dauern</translation>
+    </message>
 </context>
 </TS>

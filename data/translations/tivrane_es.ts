@@ -211,5 +211,9 @@
         <source>cannot decode the embedded %1 stream</source>
         <translation>no se puede decodificar el flujo %1 incrustado</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>decodificar el flujo %1 incrustado llevaría demasiado tiempo</translation>
+    </message>
 </context>
 </TS>

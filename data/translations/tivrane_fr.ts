@@ -211,5 +211,9 @@
         <source>cannot decode the embedded %1 stream</source>
         <translation>impossible de décoder le flux %1 incorporé</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>le décodage du flux %1 incorporé prendrait trop de temps</translation>
+    </message>
 </context>
 </TS>

@@ -89,6 +89,16 @@ int LargestDifference(const QImage& a, const QImage& b)
     return most;
 }
 
+// The profile grown to `bytes` with zeros after its tags, its header's
+// size saying so.
+QByteArray Padded(QByteArray profile, qsizetype bytes)
+{
+    profile += QByteArray(bytes - profile.size(), '\0');
+    for (int i = 0; i < 4; ++i)
+        profile[i] = static_cast<char>(bytes >> (24 - 8 * i) & 0xff);
+    return profile;
+}
+
 QByteArray Embedded(int compression, const QImage& pixels, const QByteArray& stream)
 {
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), pixels.width(),
@@ -229,7 +239,17 @@ private slots:
         const QByteArray linear = png_chunks::WithChunks(plainPng, png_chunks::Chunk("gAMA", QByteArray::fromHex("000186a0")));
         const QByteArray srgb = png_chunks::WithChunks(linear, png_chunks::Chunk("sRGB", QByteArray(1, '\0')));
 
+        const QByteArray largest = Padded(swapped, bmp::kMaxProfileBytes);
+        const QByteArray tooLarge = Padded(swapped, bmp::kMaxProfileBytes + 1);
+        const auto iccp = [&](const QByteArray& chunks) { return png_chunks::WithChunks(plainPng, chunks); };
+
         QTest::newRow("PNG with iCCP") << 5 << withIccp << plainPng << QColorSpace::fromIccProfile(swapped).iccProfile();
+        // A PNG has one iCCP: the first decides, whatever follows.
+        QTest::newRow("PNG with two iCCP") << 5 << iccp(png_chunks::Iccp(swapped) + png_chunks::Iccp(profiles::WideGamut()))
+                                           << plainPng << swapped;
+        QTest::newRow("PNG with iCCP of the largest profile") << 5 << iccp(png_chunks::Iccp(largest)) << plainPng << swapped;
+        QTest::newRow("PNG with iCCP of a profile too large, then a good one")
+            << 5 << iccp(png_chunks::Iccp(tooLarge) + png_chunks::Iccp(swapped)) << plainPng << QByteArray();
         QTest::newRow("PNG with gAMA 1.0") << 5 << linear << plainPng << profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.0);
         QTest::newRow("PNG with sRGB, which its gAMA yields to") << 5 << srgb << plainPng << QByteArray();
         QTest::newRow("JPEG with an APP2 profile") << 4 << withApp2 << plainJpeg << swapped;
@@ -247,6 +267,37 @@ private slots:
         const QImage decoded = Decode(Embedded(compression, pixels, stream));
 
         QVERIFY(LargestDifference(decoded, profiles::Converted(unprofiled, profile, INTENT_PERCEPTUAL)) <= 1);
+    }
+
+    // Little CMS takes 50 to 70 ns a pixel on 16-bit colours, through any
+    // profile, and on 8-bit ones through lookup tables: counted in what a
+    // stream may cost, a DCI 4K PNG plays through lookup tables at 8 bits
+    // and is refused at 16.
+    void boundsWhatAStreamsColoursCost_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("8-bit") << QImage::Format_RGB32 << "";
+        QTest::newRow("16-bit") << QImage::Format_RGBX64 << "embedded PNG would take too long to decode";
+    }
+
+    void boundsWhatAStreamsColoursCost()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QString, reason);
+        QImage pixels(4096, 2160, format);
+        pixels.fill(Qt::darkCyan);
+        const QByteArray png = png_chunks::WithChunks(encoded::Stream(pixels, "PNG"),
+                                                      png_chunks::Iccp(profiles::LookupTables(4.2, 0.2, 0.05)));
+        const QByteArray file = Embedded(5, pixels, png);
+
+        QString refusal;
+        try {
+            QCOMPARE(Decode(file).size(), pixels.size());
+        } catch (const bmp::Error& error) {
+            refusal = error.what();
+        }
+        QCOMPARE(refusal, reason);
     }
 
     // The screen's profile is every frame's target, profiled or not; one
