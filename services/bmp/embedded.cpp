@@ -23,6 +23,7 @@
 #include "colour.h"
 #include "jpeg_scans.h"
 #include "stream_bytes.h"
+#include "stored_deflate.h"
 #include "stream_work.h"
 
 namespace bmp {
@@ -111,6 +112,7 @@ public:
         m_bytes.resize(end + static_cast<qsizetype>(count));
         in.copy(at, reinterpret_cast<std::uint8_t*>(m_bytes.data()) + end, count);
     }
+    const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }
 
 private:
@@ -294,9 +296,6 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
         const bool pixels = std::strcmp(type, "IDAT") == 0;
         if (pixels && (data += length) > mostData)
             Refuse(QCoreApplication::translate("bmp", "embedded PNG holds more data than its pixels need"));
-        const std::uint64_t work = rawBytes * kPngWorkPerRawByte + data * kPngWorkPerDataByte;
-        if (work > kMaxStreamWork)
-            RefuseWork("PNG");
         const auto tooMuchMetadata = [] {
             Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
                        .arg(kMaxStreamMetadataBytes >> 20));
@@ -315,8 +314,19 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
             break;
         pos += kChunkFrame + length;
     }
-    return {kept.take(), colours.profile(), allowance.pictureBytes,
-            rawBytes * kPngWorkPerRawByte + data * kPngWorkPerDataByte, deep};
+    // Stored data costs its reader a copy; compressed, its decoding.
+    StoredDeflate stored;
+    const QByteArray& bytes = kept.bytes();
+    for (qsizetype at = kSignature; at + qsizetype(kChunkFrame) <= bytes.size();) {
+        const auto* chunk = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at;
+        const std::uint32_t length = BigEndian(chunk, 4);
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0)
+            stored.feed({chunk + 8, length});
+        at += qsizetype(kChunkFrame + length);
+    }
+    const std::uint64_t work = rawBytes * kPngWorkPerRawByte + stored.storedBytes() * kPngWorkPerStoredByte
+        + (data - std::min(data, stored.storedBytes())) * kPngWorkPerDataByte;
+    return {kept.take(), colours.profile(), allowance.pictureBytes, work, deep};
 }
 
 // JPEG.

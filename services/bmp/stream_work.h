@@ -27,9 +27,11 @@ inline constexpr std::uint64_t kJpegWorkPerProgressiveBlock = 17;
 inline constexpr std::uint64_t kJpegWorkPerProgressiveByte = 16;
 inline constexpr std::uint64_t kJpegWorkPerRefinedCoefficient = 1;
 inline constexpr std::uint64_t kJpegWorkPerRefiningByte = 32;
-// PNG: each byte of raw rows unfiltered, each byte of image data inflated.
+// PNG: each byte of raw rows unfiltered, each byte of image data inflated
+// or, where deflate stored it, copied and checked.
 inline constexpr std::uint64_t kPngWorkPerRawByte = 4;
 inline constexpr std::uint64_t kPngWorkPerDataByte = 11;
+inline constexpr std::uint64_t kPngWorkPerStoredByte = 3;
 // Colours converted, a pixel: 16-bit ones, and 8-bit ones through lookup
 // tables, take Little CMS's general path; 8-bit ones through a matrix our
 // own loop, gray ones a table of their levels.

@@ -859,31 +859,46 @@ private slots:
         QCOMPARE(Decode(file), Decode(EmbeddedFile(compression, 3, 2, plain)));
     }
 
-    // What a stream costs Qt's reader is bounded before it sees a byte:
-    // at DCI 4K, a progressive JPEG of noise at the best quality plays as
+    // What a stream costs Qt's reader is bounded before it sees a byte. At
+    // DCI 4K: a progressive JPEG of noise at the best quality plays as
     // Qt's encoder writes it, and is refused with twice its scans, which
-    // take seconds here on a busy machine.
+    // take seconds here on a busy machine; a 16-bit PNG plays stored
+    // without compression, which its reader copies, and is refused
+    // compressed where it is noise, which its reader decodes byte by byte.
     void boundsWhatAStreamCosts_data()
     {
+        QTest::addColumn<int>("compression");
         QTest::addColumn<QByteArray>("stream");
         QTest::addColumn<QString>("reason");
-        QImage noise(4096, 2160, QImage::Format_RGB32);
-        std::minstd_rand random(1);
-        for (int y = 0; y < noise.height(); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(noise.scanLine(y));
-            std::generate(row, row + noise.width(), [&] { return static_cast<std::uint32_t>(random()); });
-        }
-        const QByteArray progressive = encoded::Stream(noise, "JPEG", true, 100);
-        QTest::newRow("noise, 10 scans") << progressive << "";
-        QTest::newRow("noise, 20 scans") << encoded::WithScans(progressive, 20)
-                                         << "embedded JPEG would take too long to decode";
+        // Words of a linear congruential generator: noise, but not so
+        // wholly that deflate stores it rather than code it.
+        const auto noise = [](QImage::Format format) {
+            QImage image(4096, 2160, format);
+            std::uint32_t state = 1;
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+                std::generate(row, row + image.bytesPerLine() / 4, [&] { return state = state * 1664525 + 1013904223; });
+            }
+            return image;
+        };
+        const QByteArray progressive = encoded::Stream(noise(QImage::Format_RGB32), "JPEG", true, 100);
+        QTest::newRow("JPEG of noise, 10 scans") << 4 << progressive << "";
+        QTest::newRow("JPEG of noise, 20 scans") << 4 << encoded::WithScans(progressive, 20)
+                                                 << "embedded JPEG would take too long to decode";
+        QImage deep(4096, 2160, QImage::Format_RGBA64);
+        deep.fill(kBlue);
+        constexpr int kStored = 100, kFastest = 80; // Qt's qualities for zlib's levels 0 and 1
+        QTest::newRow("16-bit PNG, stored") << 5 << encoded::Stream(deep, "PNG", false, kStored) << "";
+        QTest::newRow("16-bit PNG of noise") << 5 << encoded::Stream(noise(QImage::Format_RGBA64), "PNG", false, kFastest)
+                                             << "embedded PNG would take too long to decode";
     }
 
     void boundsWhatAStreamCosts()
     {
+        QFETCH(int, compression);
         QFETCH(QByteArray, stream);
         QFETCH(QString, reason);
-        const QByteArray file = EmbeddedFile(4, 4096, 2160, stream);
+        const QByteArray file = EmbeddedFile(compression, 4096, 2160, stream);
 
         if (!reason.isEmpty()) {
             QCOMPARE(RefusalOf(file), reason);
