@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -22,6 +20,7 @@
 
 #include "colour.h"
 #include "jpeg_scans.h"
+#include "png_colours.h"
 #include "stream_bytes.h"
 #include "stored_deflate.h"
 #include "stream_work.h"
@@ -127,117 +126,7 @@ private:
     QByteArray m_bytes;
 };
 
-// A zlib stream inflated as far as `most` bytes and one more, so that a
-// stream of exactly `most` is told from a larger one.
-struct Inflated {
-    QByteArray bytes; // empty where the stream is broken or larger
-    std::uint64_t size = 0; // what was inflated, whole or not
-};
-
-Inflated Inflate(const QByteArray& compressed, std::size_t most)
-{
-    z_stream zlib{};
-    if (inflateInit(&zlib) != Z_OK)
-        return {};
-    const std::size_t room = most + 1;
-    QByteArray out(static_cast<qsizetype>(std::min<std::size_t>(room, 64 << 10)), '\0');
-    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    zlib.avail_in = static_cast<uInt>(compressed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (zlib.total_out == static_cast<uLong>(out.size())) {
-            if (static_cast<std::size_t>(out.size()) >= room)
-                break;
-            out.resize(static_cast<qsizetype>(std::min<std::size_t>(room, 2 * static_cast<std::size_t>(out.size()))));
-        }
-        zlib.next_out = reinterpret_cast<Bytef*>(out.data()) + zlib.total_out;
-        zlib.avail_out = static_cast<uInt>(static_cast<uLong>(out.size()) - zlib.total_out);
-        status = inflate(&zlib, Z_NO_FLUSH);
-    }
-    const uLong size = zlib.total_out;
-    inflateEnd(&zlib);
-    if (status != Z_STREAM_END || size > most)
-        return {{}, size};
-    out.resize(static_cast<qsizetype>(size));
-    return {out, size};
-}
-
 // PNG.
-
-// Colour data in a PNG, by the standard's order: an ICC profile, then
-// sRGB, then gAMA and cHRM.
-class PngColours {
-public:
-    // Returns what the chunk inflated to, which is metadata as much as its
-    // own bytes: at most `mostInflated`.
-    std::uint64_t read(const char (&type)[5], const QByteArray& data, std::uint64_t mostInflated)
-    {
-        if (std::strcmp(type, "iCCP") == 0) {
-            // A PNG has one; the first decides, and later ones are not
-            // inflated. A name of up to 79 bytes, a zero, a method (0),
-            // zlib data.
-            if (m_iccRead)
-                return 0;
-            m_iccRead = true;
-            const qsizetype end = data.indexOf('\0');
-            if (end <= 0 || end >= data.size() - 1 || data[end + 1] != 0)
-                return 0;
-            const std::uint64_t most = std::min(kMaxProfileBytes, mostInflated);
-            Inflated profile = Inflate(data.mid(end + 2), static_cast<std::size_t>(most));
-            // Larger than a profile may be, it is dropped; larger than the
-            // metadata may be, the stream is refused.
-            if (profile.size > most && most < kMaxProfileBytes)
-                return profile.size;
-            m_icc = std::move(profile.bytes);
-            return std::min(profile.size, most);
-        }
-        if (std::strcmp(type, "sRGB") == 0) {
-            m_srgb = true;
-        } else if (std::strcmp(type, "gAMA") == 0 && data.size() == 4) {
-            constexpr double kGammaUnit = 100000;
-            if (const std::uint32_t gamma = Field(data, 0); gamma != 0)
-                m_law.exponent = kGammaUnit / gamma;
-            m_given = true;
-        } else if (std::strcmp(type, "cHRM") == 0 && data.size() == 32) {
-            constexpr double kChromaticityUnit = 100000;
-            m_law.white[0] = Field(data, 0) / kChromaticityUnit;
-            m_law.white[1] = Field(data, 4) / kChromaticityUnit;
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 2; ++j)
-                    m_law.primaries[i][j] = Field(data, 8 + 8 * i + 4 * j) / kChromaticityUnit;
-            m_law.chromaticities = true;
-            m_given = true;
-        }
-        return 0;
-    }
-
-    static bool wanted(const char (&type)[5])
-    {
-        return std::strcmp(type, "iCCP") == 0 || std::strcmp(type, "sRGB") == 0 || std::strcmp(type, "gAMA") == 0
-            || std::strcmp(type, "cHRM") == 0;
-    }
-
-    QByteArray profile() const
-    {
-        if (!m_icc.isEmpty())
-            return m_icc;
-        if (m_srgb || !m_given)
-            return {};
-        return ProfileFor(m_law);
-    }
-
-private:
-    static std::uint32_t Field(const QByteArray& data, int at)
-    {
-        return BigEndian(reinterpret_cast<const std::uint8_t*>(data.constData()) + at, 4);
-    }
-
-    bool m_iccRead = false;
-    QByteArray m_icc;
-    bool m_srgb = false;
-    bool m_given = false;
-    PowerLaw m_law;
-};
 
 // The chunks Qt needs for the pixels; any other critical chunk too, so
 // that libpng refuses it as it would.
@@ -304,7 +193,7 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
             tooMuchMetadata();
         if (KeptForQt(type)) {
             kept.appendFrom(in, pos, kChunkFrame + length);
-        } else if (PngColours::wanted(type)) {
+        } else if (PngColours::Wanted(type)) {
             QByteArray chunk(static_cast<qsizetype>(length), '\0');
             in.copy(pos + 8, reinterpret_cast<std::uint8_t*>(chunk.data()), length);
             if ((metadata += colours.read(type, chunk, kMaxStreamMetadataBytes - metadata)) > kMaxStreamMetadataBytes)

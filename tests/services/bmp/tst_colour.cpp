@@ -252,6 +252,47 @@ private slots:
             << 5 << iccp(png_chunks::Iccp(tooLarge) + png_chunks::Iccp(swapped)) << plainPng << QByteArray();
         QTest::newRow("PNG with gAMA 1.0") << 5 << linear << plainPng << profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.0);
         QTest::newRow("PNG with sRGB, which its gAMA yields to") << 5 << srgb << plainPng << QByteArray();
+
+        // As web browsers take the colour chunks: cICP first, for the
+        // primaries and curves of ITU-T H.273 that an SDR screen shows.
+        constexpr std::array<double, 6> kSrgbPrimaries{0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+        constexpr std::array<double, 6> kP3{0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
+        constexpr std::array<double, 6> kBt2020{0.708, 0.292, 0.170, 0.797, 0.131, 0.046};
+        constexpr std::array<double, 5> kSrgbCurve{2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+        constexpr std::array<double, 5> kBt709Curve{1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+        const QByteArray displayP3 = profiles::WithCurve(kP3, kSrgbCurve);
+        const auto fields = [](std::initializer_list<std::uint32_t> values) {
+            QByteArray data;
+            for (const std::uint32_t value : values)
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    data += static_cast<char>(value >> shift & 0xff);
+            return data;
+        };
+        const auto chunk = [](const char* type, const char* hex) { return png_chunks::Chunk(type, QByteArray::fromHex(hex)); };
+        const auto gama = [&](std::uint32_t gamma) { return png_chunks::Chunk("gAMA", fields({gamma})); };
+        // D65 white, then the wide gamut's primaries, each times 100,000.
+        const QByteArray wideChrm =
+            png_chunks::Chunk("cHRM", fields({31270, 32900, 68000, 32000, 26500, 69000, 15000, 6000}));
+        const QByteArray p3Cicp = chunk("cICP", "0c0d0001");
+        QTest::newRow("PNG with gAMA 45455, no cHRM, as sRGB") << 5 << iccp(gama(45455)) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 43182, just close enough to sRGB's")
+            << 5 << iccp(gama(43182)) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 43181, a pure power")
+            << 5 << iccp(gama(43181)) << plainPng << profiles::Matrix(kSrgbPrimaries, 100000.0 / 43181);
+        QTest::newRow("PNG with cHRM alone, left out") << 5 << iccp(wideChrm) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 45455 and cHRM, their power and primaries")
+            << 5 << iccp(gama(45455) + wideChrm) << plainPng << profiles::Matrix({0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, 100000.0 / 45455);
+        QTest::newRow("PNG with cICP 12/13/0/1, Display P3") << 5 << iccp(p3Cicp) << plainPng << displayP3;
+        QTest::newRow("PNG with cICP 9/1/0/1, BT.2020") << 5 << iccp(chunk("cICP", "09010001")) << plainPng
+                                                        << profiles::WithCurve(kBt2020, kBt709Curve);
+        QTest::newRow("PNG with cICP 1/13/0/1, sRGB, before its iCCP")
+            << 5 << iccp(chunk("cICP", "010d0001") + png_chunks::Iccp(swapped)) << plainPng << QByteArray();
+        QTest::newRow("PNG with cICP before its iCCP and gAMA")
+            << 5 << iccp(png_chunks::Iccp(swapped) + gama(100000) + p3Cicp) << plainPng << displayP3;
+        QTest::newRow("PNG with cICP of PQ, left out for its iCCP")
+            << 5 << iccp(chunk("cICP", "09100001") + png_chunks::Iccp(swapped)) << plainPng << swapped;
+        QTest::newRow("PNG with cICP of video range, left out") << 5 << iccp(chunk("cICP", "0c0d0000")) << plainPng
+                                                                << QByteArray();
         QTest::newRow("JPEG with an APP2 profile") << 4 << withApp2 << plainJpeg << swapped;
     }
 
