@@ -166,6 +166,10 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     const std::uint64_t mostData = 2 * rawBytes + StreamBytes::kBlockBytes;
     const std::uint64_t mostChunks = kMostPngChunks + area / kPixelsPerPngChunk;
 
+    const auto tooMuchMetadata = [] {
+        Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
+                   .arg(kMaxStreamMetadataBytes >> 20));
+    };
     kept.append(kPngSignature, kSignature);
     PngColours colours;
     std::uint64_t pos = kSignature, chunks = 0, data = 0, metadata = 0;
@@ -185,10 +189,6 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
         const bool pixels = std::strcmp(type, "IDAT") == 0;
         if (pixels && (data += length) > mostData)
             Refuse(QCoreApplication::translate("bmp", "embedded PNG holds more data than its pixels need"));
-        const auto tooMuchMetadata = [] {
-            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
-                       .arg(kMaxStreamMetadataBytes >> 20));
-        };
         if (!pixels && (metadata += length) > kMaxStreamMetadataBytes)
             tooMuchMetadata();
         if (KeptForQt(type)) {
