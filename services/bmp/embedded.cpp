@@ -340,7 +340,8 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         bool keep = !application && marker != 0xfe; // no comments
         const auto segment = [&] {
             std::vector<std::uint8_t> bytes(length - 2);
-            in.copy(pos + 4, bytes.data(), length - 2);
+            if (!bytes.empty())
+                in.copy(pos + 4, bytes.data(), bytes.size());
             return bytes;
         };
         if (IsFrame(marker) && !scans) {

@@ -838,6 +838,11 @@ private slots:
         QTest::newRow("JPEG behind comments and EXIF, 3 MB of them") << 4 << segments(0xfe, 24) + segments(0xe1, 24).mid(2) << "";
         QTest::newRow("JPEG with more metadata than allowed")
             << 4 << segments(0xfe, 81) << "embedded JPEG has too much metadata (more than 5 MiB)";
+        const qsizetype scan = jpeg.indexOf(QByteArray("\xff\xda", 2));
+        QTest::newRow("JPEG with an empty frame header")
+            << 4 << QByteArray(jpeg).insert(frame, HexBytes("ffc00002")) << "embedded JPEG stream has no frame header";
+        QTest::newRow("JPEG with an empty scan header")
+            << 4 << QByteArray(jpeg).insert(scan, HexBytes("ffda0002")) << "cannot decode the embedded JPEG stream";
         QTest::newRow("arithmetic-coded JPEG") << 4 << Patched(jpeg, frame + 1, 1, 0xc9) << "embedded JPEG is arithmetic-coded";
     }
 
