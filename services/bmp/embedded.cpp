@@ -193,7 +193,7 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
             tooMuchMetadata();
         if (KeptForQt(type)) {
             kept.appendFrom(in, pos, kChunkFrame + length);
-        } else if (PngColours::Wanted(type)) {
+        } else if (PngColours::wanted(type)) {
             QByteArray chunk(static_cast<qsizetype>(length), '\0');
             in.copy(pos + 8, reinterpret_cast<std::uint8_t*>(chunk.data()), length);
             if ((metadata += colours.read(type, chunk, kMaxStreamMetadataBytes - metadata)) > kMaxStreamMetadataBytes)
@@ -345,7 +345,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
             return bytes;
         };
         if (IsFrame(marker) && !scans) {
-            scans.emplace(JpegScans::ReadFrame(segment(), IsProgressive(marker)));
+            scans.emplace(JpegScans::readFrame(segment(), IsProgressive(marker)));
             frameMarker = marker;
             const Allowance allowance = CheckFrame(*scans, marker, header);
             kept.allow(allowance, header.pixelBytes);

@@ -16,7 +16,7 @@ constexpr std::uint64_t kBlockSide = 8, kCoefficientsPerBlock = 64, kCoefficient
 
 } // namespace
 
-JpegScans::Frame JpegScans::ReadFrame(std::span<const std::uint8_t> header, bool progressive)
+JpegScans::Frame JpegScans::readFrame(std::span<const std::uint8_t> header, bool progressive)
 {
     constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
     Frame frame;

@@ -27,7 +27,7 @@ public:
         std::vector<Component> components;
     };
     // Empty components where the header is short.
-    static Frame ReadFrame(std::span<const std::uint8_t> header, bool progressive);
+    static Frame readFrame(std::span<const std::uint8_t> header, bool progressive);
 
     explicit JpegScans(Frame frame);
 

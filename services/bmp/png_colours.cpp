@@ -119,7 +119,7 @@ constexpr double kSrgbGamma = 1 / 2.2;
 
 } // namespace
 
-bool PngColours::Wanted(const char (&type)[5])
+bool PngColours::wanted(const char (&type)[5])
 {
     for (const char* wanted : {"cICP", "iCCP", "sRGB", "gAMA", "cHRM"})
         if (std::strcmp(type, wanted) == 0)

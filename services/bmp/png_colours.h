@@ -19,7 +19,7 @@ namespace bmp {
 // range, a YCbCr matrix), are left out.
 class PngColours {
 public:
-    static bool Wanted(const char (&type)[5]);
+    static bool wanted(const char (&type)[5]);
 
     // Returns what the chunk inflated to, which is metadata as much as its
     // own bytes: at most `mostInflated`, or one byte more where what is
