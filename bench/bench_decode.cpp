@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "bench/frame_sets.h"
@@ -34,6 +36,7 @@
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
 #include "tests/support/huffman_writer.h"
+#include "tests/support/png_chunks.h"
 #include "tests/support/profiles.h"
 
 namespace {
@@ -108,10 +111,33 @@ struct Costly {
     QByteArray file;
 };
 
+// Noise, which leaves an encoder nothing to save.
+QImage Noise(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    std::uint32_t state = 1;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (qsizetype i = 0; i < image.bytesPerLine() / 4; ++i)
+            row[i] = state = state * 1664525 + 1013904223;
+    }
+    return image;
+}
+
 std::vector<Costly> CostliestFrames()
 {
     const QImage dci = frame_sets::Art(4096, 2160, 1);
     QImage deep = dci.convertToFormat(QImage::Format_RGBA64);
+    const QByteArray deepNoise = encoded::Stream(Noise(4096, 2160, QImage::Format_RGBA64), "PNG");
+    const QByteArray lookupTables = png_chunks::Iccp(profiles::LookupTables(4.2, 0.2, 0.05));
+    const QByteArray tooLarge = png_chunks::Iccp(QByteArray(int(bmp::kMaxProfileBytes) + 1, 'p')).repeated(1085);
+    const QByteArray noiseJpeg = encoded::Stream(Noise(4096, 2160, QImage::Format_RGB32), "JPEG", true, 100);
+    const auto jpeg = [](int width, int height, const QByteArray& stream) {
+        return bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, stream);
+    };
+    const auto png = [](int width, int height, const QByteArray& stream) {
+        return bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height, stream);
+    };
     BmpLayout rle8 = bmp_writer::Layout(40, 8, 1);
     rle8.palette.assign(256, qRgb(1, 2, 3));
     QByteArray everyIndexThenSkip;
@@ -135,7 +161,13 @@ std::vector<Costly> CostliestFrames()
                           encoded::WithScans(frame_sets::Encoded(frame_sets::Art(4096, 5000, 1), "JPEG", true),
                                              int(bmp::kMaxJpegScanPixels / (4096 * 5000))))},
         {"PNG 4096x2160", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(dci, "PNG", false))},
+        {"JPEG 4096x2160 noise, 10 scans", jpeg(4096, 2160, noiseJpeg)},
+        {"JPEG 4096x2160 noise, 20 scans", jpeg(4096, 2160, encoded::WithScans(noiseJpeg, 20))},
+        {"JPEG 7680x4000 CMYK, a scan a component", jpeg(7680, 4000, encoded::GreyBlocks(7680, 4000, 4, 1))},
         {"PNG 4096x2160 16-bit", bmp_writer::File(bmp_writer::Layout(40, 0, 5), 4096, 2160, frame_sets::Encoded(deep, "PNG", false))},
+        {"PNG 4096x2160 noise", png(4096, 2160, encoded::Stream(Noise(4096, 2160, QImage::Format_ARGB32), "PNG"))},
+        {"PNG 4096x2160 16-bit noise, lookup tables", png(4096, 2160, png_chunks::WithChunks(deepNoise, lookupTables))},
+        {"PNG 4096x2160, 1,085 profiles too large", png(4096, 2160, png_chunks::WithChunks(frame_sets::Encoded(dci, "PNG", false), tooLarge))},
         {"RLE8 4096x11988 skips", bmp_writer::File(rle8, 4096, 11988, everyIndexThenSkip)},
         {"64-bit 4096x5120", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 5120, QByteArray(4096 * 8 * 5120, '\0'))},
         {"24-bit 7680x10922",
@@ -211,19 +243,29 @@ int main(int argc, char* argv[])
         }
     }
 
-    if (!only.isEmpty())
-        return 0;
-    std::printf("\n%-26s %14s\n", "costliest frames", "slowest ms");
+    std::printf("\n%-42s %14s\n", "costliest frames", "slowest ms");
     for (const Costly& costly : CostliestFrames()) {
+        if (!QString(costly.name).contains(only))
+            continue;
         const QString path = folder.filePath("costly.bmp");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(costly.file) != costly.file.size())
             return 1;
         file.close();
-        const std::vector<double> times =
-            timing::SortedTimesMs(kCostlyRuns, [&](int) { services::OpenPicture(path.toStdString()); });
-        std::printf("%-26s %14.1f\n", costly.name, times.back());
+        // A frame refused for its cost is timed to its refusal, and says so.
+        std::string refusal;
+        const std::vector<double> times = timing::SortedTimesMs(kCostlyRuns, [&](int) {
+            try {
+                services::OpenPicture(path.toStdString());
+            } catch (const std::runtime_error& error) {
+                const std::string report = error.what();
+                refusal = report.substr(report.rfind("\": ") + 3); // the reason, after the file's name
+            }
+        });
+        std::printf("%-42s %14.1f%s%s\n", costly.name, times.back(), refusal.empty() ? "" : "  ", refusal.c_str());
     }
+    if (!only.isEmpty())
+        return 0;
 
     // Colours alone, from memory, so that the file's reading is left out.
     std::printf("\n%-44s %10s\n", "24-bit 1920x1080, colours", "median ms");

@@ -219,5 +219,9 @@
         <source>Huffman code runs past a row</source>
         <translation>Huffman-Code reicht über das Ende einer Zeile hinaus</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>das Dekodieren des eingebetteten %1-Datenstroms würde zu lange dauern</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,9 @@
         <source>Huffman code runs past a row</source>
         <translation>un código Huffman sobrepasa el final de una fila</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>decodificar el flujo %1 incrustado llevaría demasiado tiempo</translation>
+    </message>
 </context>
 </TS>

@@ -219,5 +219,9 @@
         <source>Huffman code runs past a row</source>
         <translation>un code Huffman dépasse la fin d’une ligne</translation>
     </message>
+    <message>
+        <source>embedded %1 would take too long to decode</source>
+        <translation>le décodage du flux %1 incorporé prendrait trop de temps</translation>
+    </message>
 </context>
 </TS>

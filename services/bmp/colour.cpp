@@ -537,19 +537,20 @@ std::size_t Target::conversionBytesKept() const
     return m_conversions->bytes();
 }
 
-QByteArray ProfileFor(const PowerLaw& colours)
+QByteArray ProfileFor(const RgbSpace& space)
 {
-    const cmsCIExyY white = colours.chromaticities ? cmsCIExyY{colours.white[0], colours.white[1], 1.0}
-                                                   : cmsCIExyY{0.3127, 0.3290, 1.0};
-    const auto primary = [&](int i, double x, double y) {
-        return colours.chromaticities ? cmsCIExyY{colours.primaries[i][0], colours.primaries[i][1], 1.0}
-                                      : cmsCIExyY{x, y, 1.0};
-    };
-    const cmsCIExyYTRIPLE primaries{primary(0, 0.64, 0.33), primary(1, 0.30, 0.60), primary(2, 0.15, 0.06)};
-    // sRGB's curve: a power of 2.4 with a straight segment near black.
+    const cmsCIExyY white{space.white[0], space.white[1], 1.0};
+    const auto primary = [&](int i) { return cmsCIExyY{space.primaries[i][0], space.primaries[i][1], 1.0}; };
+    const cmsCIExyYTRIPLE primaries{primary(0), primary(1), primary(2)};
+    // sRGB's curve: a power of 2.4 with a straight segment near black;
+    // BT.709's: the inverse of its camera's, 0.45 and a steeper segment.
     constexpr cmsFloat64Number kSrgbCurve[] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
-    cmsToneCurve* curve = colours.exponent > 0 ? cmsBuildGamma(nullptr, colours.exponent)
-                                               : cmsBuildParametricToneCurve(nullptr, 4, kSrgbCurve);
+    constexpr cmsFloat64Number kBt709Curve[] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+    constexpr int kPoweredSegment = 4; // Little CMS's parametric curve of (aX + b)^g, and cX near black
+    cmsToneCurve* curve = space.curve == RgbSpace::Curve::Power
+        ? cmsBuildGamma(nullptr, space.exponent)
+        : cmsBuildParametricToneCurve(nullptr, kPoweredSegment,
+                                      space.curve == RgbSpace::Curve::Srgb ? kSrgbCurve : kBt709Curve);
     if (!curve)
         return {};
     cmsToneCurve* const curves[3] = {curve, curve, curve};

@@ -75,16 +75,17 @@ void ConvertColours(QImage& picture, const Colours& from, const Target& to);
 
 namespace bmp {
 
-// The profile of colours given as a PNG's gAMA and cHRM chunks give them:
-// the decoding exponent (sRGB's own curve where 0), then the white
-// point's and the red, green and blue primaries' x and y (sRGB's where
-// absent).
-struct PowerLaw {
-    double exponent = 0;
-    bool chromaticities = false;
-    double white[2]{};
-    double primaries[3][2]{};
+// An RGB colour space as a PNG's colour chunks give it: a tone curve
+// (sRGB's, BT.709's, or a pure power of the decoding exponent), then the
+// white point's and the red, green and blue primaries' x and y, sRGB's
+// where not given.
+struct RgbSpace {
+    enum class Curve { Srgb, Bt709, Power };
+    Curve curve = Curve::Srgb;
+    double exponent = 1;
+    double white[2]{0.3127, 0.3290};
+    double primaries[3][2]{{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
 };
-QByteArray ProfileFor(const PowerLaw& colours);
+QByteArray ProfileFor(const RgbSpace& space);
 
 } // namespace bmp

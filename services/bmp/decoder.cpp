@@ -1351,6 +1351,7 @@ QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRo
         const EmbeddedStream stream = ReadEmbeddedStream(source, header);
         if (colours.profile.isEmpty())
             colours.profile = stream.profile;
+        CheckStreamWork(stream, header, colours, target);
         QImage picture = DecodeEmbeddedStream(stream, header);
         ConvertColours(picture, colours, target);
         return picture;

@@ -7,19 +7,23 @@
 #include <QCoreApplication>
 #include <QImageReader>
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "colour.h"
+#include "jpeg_scans.h"
+#include "png_colours.h"
 #include "stream_bytes.h"
+#include "stored_deflate.h"
+#include "stream_work.h"
 
 namespace bmp {
 
@@ -32,6 +36,11 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
+
+[[noreturn]] void RefuseWork(const char* format)
+{
+    Refuse(QCoreApplication::translate("bmp", "embedded %1 would take too long to decode").arg(format));
+}
 
 bool StartsWith(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> signature)
 {
@@ -102,6 +111,7 @@ public:
         m_bytes.resize(end + static_cast<qsizetype>(count));
         in.copy(at, reinterpret_cast<std::uint8_t*>(m_bytes.data()) + end, count);
     }
+    const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }
 
 private:
@@ -116,93 +126,7 @@ private:
     QByteArray m_bytes;
 };
 
-// A zlib stream inflated to at most `most` bytes; empty where it is
-// broken or larger.
-QByteArray Inflate(const QByteArray& compressed, std::size_t most)
-{
-    z_stream zlib{};
-    if (inflateInit(&zlib) != Z_OK)
-        return {};
-    QByteArray out(static_cast<qsizetype>(std::min<std::size_t>(most, 64 << 10)), '\0');
-    zlib.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.constData()));
-    zlib.avail_in = static_cast<uInt>(compressed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        if (zlib.total_out == static_cast<uLong>(out.size())) {
-            if (static_cast<std::size_t>(out.size()) >= most)
-                break;
-            out.resize(static_cast<qsizetype>(std::min<std::size_t>(most, 2 * static_cast<std::size_t>(out.size()))));
-        }
-        zlib.next_out = reinterpret_cast<Bytef*>(out.data()) + zlib.total_out;
-        zlib.avail_out = static_cast<uInt>(static_cast<uLong>(out.size()) - zlib.total_out);
-        status = inflate(&zlib, Z_NO_FLUSH);
-    }
-    const uLong size = zlib.total_out;
-    inflateEnd(&zlib);
-    if (status != Z_STREAM_END)
-        return {};
-    out.resize(static_cast<qsizetype>(size));
-    return out;
-}
-
 // PNG.
-
-// Colour data in a PNG, by the standard's order: an ICC profile, then
-// sRGB, then gAMA and cHRM.
-class PngColours {
-public:
-    void read(const char (&type)[5], const QByteArray& data)
-    {
-        if (std::strcmp(type, "iCCP") == 0 && m_icc.isEmpty()) {
-            // A name of up to 79 bytes, a zero, a method (0), zlib data.
-            const qsizetype end = data.indexOf('\0');
-            if (end > 0 && end < data.size() - 1 && data[end + 1] == 0)
-                m_icc = Inflate(data.mid(end + 2), kMaxProfileBytes);
-        } else if (std::strcmp(type, "sRGB") == 0) {
-            m_srgb = true;
-        } else if (std::strcmp(type, "gAMA") == 0 && data.size() == 4) {
-            constexpr double kGammaUnit = 100000;
-            if (const std::uint32_t gamma = Field(data, 0); gamma != 0)
-                m_law.exponent = kGammaUnit / gamma;
-            m_given = true;
-        } else if (std::strcmp(type, "cHRM") == 0 && data.size() == 32) {
-            constexpr double kChromaticityUnit = 100000;
-            m_law.white[0] = Field(data, 0) / kChromaticityUnit;
-            m_law.white[1] = Field(data, 4) / kChromaticityUnit;
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 2; ++j)
-                    m_law.primaries[i][j] = Field(data, 8 + 8 * i + 4 * j) / kChromaticityUnit;
-            m_law.chromaticities = true;
-            m_given = true;
-        }
-    }
-
-    static bool wanted(const char (&type)[5])
-    {
-        return std::strcmp(type, "iCCP") == 0 || std::strcmp(type, "sRGB") == 0 || std::strcmp(type, "gAMA") == 0
-            || std::strcmp(type, "cHRM") == 0;
-    }
-
-    QByteArray profile() const
-    {
-        if (!m_icc.isEmpty())
-            return m_icc;
-        if (m_srgb || !m_given)
-            return {};
-        return ProfileFor(m_law);
-    }
-
-private:
-    static std::uint32_t Field(const QByteArray& data, int at)
-    {
-        return BigEndian(reinterpret_cast<const std::uint8_t*>(data.constData()) + at, 4);
-    }
-
-    QByteArray m_icc;
-    bool m_srgb = false;
-    bool m_given = false;
-    PowerLaw m_law;
-};
 
 // The chunks Qt needs for the pixels; any other critical chunk too, so
 // that libpng refuses it as it would.
@@ -242,6 +166,10 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     const std::uint64_t mostData = 2 * rawBytes + StreamBytes::kBlockBytes;
     const std::uint64_t mostChunks = kMostPngChunks + area / kPixelsPerPngChunk;
 
+    const auto tooMuchMetadata = [] {
+        Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
+                   .arg(kMaxStreamMetadataBytes >> 20));
+    };
     kept.append(kPngSignature, kSignature);
     PngColours colours;
     std::uint64_t pos = kSignature, chunks = 0, data = 0, metadata = 0;
@@ -262,20 +190,32 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
         if (pixels && (data += length) > mostData)
             Refuse(QCoreApplication::translate("bmp", "embedded PNG holds more data than its pixels need"));
         if (!pixels && (metadata += length) > kMaxStreamMetadataBytes)
-            Refuse(QCoreApplication::translate("bmp", "embedded PNG has too much metadata (more than %1 MiB)")
-                       .arg(kMaxStreamMetadataBytes >> 20));
+            tooMuchMetadata();
         if (KeptForQt(type)) {
             kept.appendFrom(in, pos, kChunkFrame + length);
         } else if (PngColours::wanted(type)) {
             QByteArray chunk(static_cast<qsizetype>(length), '\0');
             in.copy(pos + 8, reinterpret_cast<std::uint8_t*>(chunk.data()), length);
-            colours.read(type, chunk);
+            if ((metadata += colours.read(type, chunk, kMaxStreamMetadataBytes - metadata)) > kMaxStreamMetadataBytes)
+                tooMuchMetadata();
         }
         if (std::strcmp(type, "IEND") == 0)
             break;
         pos += kChunkFrame + length;
     }
-    return {kept.take(), colours.profile(), allowance.pictureBytes};
+    // Stored data costs its reader a copy; compressed, its decoding.
+    StoredDeflate stored;
+    const QByteArray& bytes = kept.bytes();
+    for (qsizetype at = kSignature; at + qsizetype(kChunkFrame) <= bytes.size();) {
+        const auto* chunk = reinterpret_cast<const std::uint8_t*>(bytes.constData()) + at;
+        const std::uint32_t length = BigEndian(chunk, 4);
+        if (std::memcmp(chunk + 4, "IDAT", 4) == 0)
+            stored.feed({chunk + 8, length});
+        at += qsizetype(kChunkFrame + length);
+    }
+    const std::uint64_t work = rawBytes * kPngWorkPerRawByte + stored.storedBytes() * kPngWorkPerStoredByte
+        + (data - std::min(data, stored.storedBytes())) * kPngWorkPerDataByte;
+    return {kept.take(), colours.profile(), allowance.pictureBytes, work, deep};
 }
 
 // JPEG.
@@ -338,40 +278,21 @@ private:
     std::map<int, QByteArray> m_pieces;
 };
 
-// The frame header: precision, height, width, components, and for each an
-// id, its sampling factors and a table.
-Allowance CheckFrame(std::span<const std::uint8_t> frame, std::uint8_t marker, const Header& header)
+// The frame header, checked: its picture, held twice with the
+// coefficients libjpeg keeps where it buffers them, must fit our budget.
+Allowance CheckFrame(const JpegScans& scans, std::uint8_t marker, const Header& header)
 {
-    constexpr std::size_t kFrameFields = 6, kComponentFields = 3;
-    if (frame.size() < kFrameFields)
-        Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
-    const unsigned components = frame[5];
-    if (frame.size() < kFrameFields + kComponentFields * components)
+    const JpegScans::Frame& frame = scans.frame();
+    if (frame.components.empty())
         Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
     if (IsArithmetic(marker))
         Refuse(QCoreApplication::translate("bmp", "embedded JPEG is arithmetic-coded"));
     // Grey, colour or CMYK, all Qt decodes.
+    const std::size_t components = frame.components.size();
     if (components != 1 && components != 3 && components != 4)
         Refuse(QCoreApplication::translate("bmp", "embedded JPEG has %1 colour components").arg(components));
-    const std::uint64_t height = BigEndian(frame.data() + 1, 2), width = BigEndian(frame.data() + 3, 2);
-    // A progressive picture keeps every block's coefficients, two bytes
-    // each, until its last scan.
-    std::uint64_t coefficients = 0;
-    if (IsProgressive(marker)) {
-        unsigned widest = 1, tallest = 1;
-        for (unsigned c = 0; c < components; ++c) {
-            widest = std::max(widest, unsigned(frame[kFrameFields + kComponentFields * c + 1]) >> 4u);
-            tallest = std::max(tallest, unsigned(frame[kFrameFields + kComponentFields * c + 1]) & 0x0fu);
-        }
-        constexpr std::uint64_t kBlock = 8, kBlockBytes = 64 * 2;
-        const std::uint64_t across = (width + kBlock * widest - 1) / (kBlock * widest);
-        const std::uint64_t down = (height + kBlock * tallest - 1) / (kBlock * tallest);
-        for (unsigned c = 0; c < components; ++c) {
-            const unsigned sampling = unsigned(frame[kFrameFields + kComponentFields * c + 1]);
-            coefficients += across * std::max(sampling >> 4u, 1u) * down * std::max(sampling & 0x0fu, 1u) * kBlockBytes;
-        }
-    }
-    return StreamAllowance("JPEG", width, height, components == 1 ? 1 : 4, coefficients, header);
+    return StreamAllowance("JPEG", frame.width, frame.height, components == 1 ? 1 : 4,
+                           scans.buffered() ? scans.coefficientBytes() : 0, header);
 }
 
 EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
@@ -385,9 +306,10 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
     constexpr std::uint8_t kStart[] = {kMarker, kStartOfImage};
     kept.append(kStart, 2);
     JpegProfile profile;
-    bool framed = false, hasApp0 = false, hasApp14 = false;
+    std::optional<JpegScans> scans;
+    std::uint8_t frameMarker = 0;
+    bool hasApp0 = false, hasApp14 = false;
     std::uint64_t pictureBytes = 0;
-    int scans = 0;
     std::uint64_t pos = 2, metadata = 0, entropy = 0;
     for (;;) {
         const std::span<const std::uint8_t> head = in.peek(pos, 4);
@@ -416,15 +338,28 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
                        .arg(kMaxStreamMetadataBytes >> 20));
         const bool application = marker >= kApp0 && marker <= kApp0 + 15;
         bool keep = !application && marker != 0xfe; // no comments
-        if (IsFrame(marker) && !framed) {
-            QByteArray frame(static_cast<qsizetype>(length - 2), '\0');
-            in.copy(pos + 4, reinterpret_cast<std::uint8_t*>(frame.data()), length - 2);
-            const Allowance allowance = CheckFrame(
-                std::span(reinterpret_cast<const std::uint8_t*>(frame.constData()), static_cast<std::size_t>(frame.size())),
-                marker, header);
+        const auto segment = [&] {
+            std::vector<std::uint8_t> bytes(length - 2);
+            if (!bytes.empty())
+                in.copy(pos + 4, bytes.data(), bytes.size());
+            return bytes;
+        };
+        if (IsFrame(marker) && !scans) {
+            scans.emplace(JpegScans::readFrame(segment(), IsProgressive(marker)));
+            frameMarker = marker;
+            const Allowance allowance = CheckFrame(*scans, marker, header);
             kept.allow(allowance, header.pixelBytes);
             pictureBytes = allowance.pictureBytes;
-            framed = true;
+        } else if (marker == kStartOfScan) {
+            if (!scans)
+                Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
+            const bool buffered = scans->buffered();
+            scans->addScan(segment());
+            if (scans->buffered() && !buffered) // its coefficients are kept after all
+                kept.allow(CheckFrame(*scans, frameMarker, header), header.pixelBytes);
+            if (scans->scans() > mostScans)
+                Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too many scans (more than %1)")
+                           .arg(mostScans));
         } else if (marker == kApp0 || marker == kApp14) {
             // JFIF and Adobe say how the colours are coded; the first of each.
             bool& seen = marker == kApp0 ? hasApp0 : hasApp14;
@@ -440,9 +375,6 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
         pos += 2 + std::uint64_t(length);
         if (marker != kStartOfScan)
             continue;
-        if (++scans > mostScans)
-            Refuse(QCoreApplication::translate("bmp", "embedded JPEG has too many scans (more than %1)")
-                       .arg(mostScans));
         // Entropy-coded data runs to the next marker that is no stuffed
         // zero and no restart.
         for (;;) {
@@ -470,15 +402,18 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
             }
             if ((entropy += at) > mostEntropy)
                 Refuse(QCoreApplication::translate("bmp", "embedded JPEG holds more data than its pixels need"));
+            scans->addEntropyBytes(at);
+            if (scans->work() > kMaxStreamWork)
+                RefuseWork("JPEG");
             kept.append(block.data(), at);
             pos += at;
             if (ends)
                 break;
         }
     }
-    if (!framed)
+    if (!scans)
         Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
-    return {kept.take(), profile.profile(), pictureBytes};
+    return {kept.take(), profile.profile(), pictureBytes, scans->work(), false};
 }
 
 } // namespace
@@ -487,6 +422,16 @@ EmbeddedStream ReadEmbeddedStream(Source& source, const Header& header)
 {
     StreamBytes in(source, header.pixelOffset, header.pixelBytes);
     return header.compression == Compression::Png ? ReadPng(in, header) : ReadJpeg(in, header);
+}
+
+void CheckStreamWork(const EmbeddedStream& stream, const Header& header, const Colours& colours, const Target& target)
+{
+    const auto pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
+    const std::uint64_t conversion = ColoursChange(colours, target)
+        ? ConversionWork(pixels, stream.deep, colours.profile, target.profile())
+        : 0;
+    if (stream.work + conversion > kMaxStreamWork)
+        RefuseWork(header.compression == Compression::Png ? "PNG" : "JPEG");
 }
 
 QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "colour.h"
 #include "decoder.h"
 #include "header.h"
 
@@ -23,10 +24,18 @@ struct EmbeddedStream {
     QByteArray profile;
     // The bytes of the picture Qt makes of it.
     std::uint64_t pictureBytes = 0;
+    // What decoding it costs (see stream_work.h), and whether its picture
+    // has 16-bit channels.
+    std::uint64_t work = 0;
+    bool deep = false;
 };
 
 // The header phase of an embedded stream: refuses what it cannot pass.
 EmbeddedStream ReadEmbeddedStream(Source& source, const Header& header);
+
+// Refuses a stream whose decode, with its colours' conversion, would hold
+// the program longer than kMaxStreamWork allows.
+void CheckStreamWork(const EmbeddedStream& stream, const Header& header, const Colours& colours, const Target& target);
 
 // Qt's own readers decode what ReadEmbeddedStream passed, alpha straight.
 QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header);

@@ -37,6 +37,10 @@ inline constexpr std::int64_t kMaxSidePixels = (0x7fffffffll - 31) / 64;
 // progressive JPEG the budget lets through.
 inline constexpr int kMaxJpegScans = 32;
 inline constexpr std::uint64_t kMaxJpegScanPixels = std::uint64_t(kMaxJpegScans) * 4096 * 2048;
+// The most an embedded stream's decode and its colours' conversion may
+// cost, as stream_work.h counts it: about 0.6 s here, so that a frame
+// holds the program under a second even when the machine is busy.
+inline constexpr std::uint64_t kMaxStreamWork = 600'000'000;
 // The most a run-length stream for a picture can need: four bytes a pixel
 // (an OS/2 24-bit run of one, or a delta over one pixel) and an end of
 // line a row. Bytes past that are never read.

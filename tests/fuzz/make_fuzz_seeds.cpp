@@ -92,6 +92,16 @@ int main(int argc, char* argv[])
               bmp_writer::File(bmp_writer::Layout(40, 0, compression), width, height, encoded::Stream(picture, format)));
     Write(folder, "embedded-progressive-jpeg",
           bmp_writer::File(bmp_writer::Layout(40, 0, 4), width, height, encoded::Stream(picture, "JPEG", true)));
+    Write(folder, "embedded-jpeg-a-scan-a-component",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 4), 16, 16, encoded::GreyBlocks(16, 16, 3, 1)));
+    // Every colour chunk a PNG's colours are read from.
+    Write(folder, "embedded-png-colour-chunks",
+          bmp_writer::File(bmp_writer::Layout(40, 0, 5), width, height,
+                           png_chunks::WithChunks(encoded::Stream(picture, "PNG"),
+                                                  png_chunks::Chunk("cICP", QByteArray::fromHex("0c0d0001"))
+                                                      + png_chunks::Iccp(profiles::Swapped())
+                                                      + png_chunks::Chunk("gAMA", QByteArray::fromHex("0000b18f"))
+                                                      + png_chunks::Chunk("cHRM", QByteArray(32, '\1')))));
 
     // Past the sizes at which the decoder takes its faster paths: every
     // 16-bit value in a table, 24-bit rows kept as they are and read in

@@ -27,16 +27,27 @@ inline QByteArray Chunk(const char* type, const QByteArray& data)
     return chunk;
 }
 
+// The bytes as a zlib stream.
+inline QByteArray Compressed(const QByteArray& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    QByteArray compressed(static_cast<qsizetype>(size), '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+              static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
+    compressed.resize(static_cast<qsizetype>(size));
+    return compressed;
+}
+
 // A compressed text chunk that inflates to `bytes` of spaces.
 inline QByteArray TextBomb(int bytes)
 {
-    const QByteArray text(bytes, ' ');
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    QByteArray compressed(static_cast<qsizetype>(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
-              static_cast<uLong>(text.size()), Z_BEST_COMPRESSION);
-    compressed.resize(static_cast<qsizetype>(size));
-    return Chunk("zTXt", QByteArray("Comment\0\0", 9) + compressed);
+    return Chunk("zTXt", QByteArray("Comment\0\0", 9) + Compressed(QByteArray(bytes, ' ')));
+}
+
+// An ICC profile chunk that inflates to `profile`.
+inline QByteArray Iccp(const QByteArray& profile)
+{
+    return Chunk("iCCP", QByteArray("ICC\0\0", 5) + Compressed(profile));
 }
 
 // An iCCP chunk carrying the profile, compressed.

@@ -40,6 +40,22 @@ inline QByteArray Matrix(std::array<double, 6> primaries, double gamma)
     return bytes;
 }
 
+// Primaries as x, y of red, green and blue; D65 white; a curve of Little
+// CMS's parametric type 4, (aX + b)^g from d up and cX below it, given as
+// g, a, b, c, d.
+inline QByteArray WithCurve(std::array<double, 6> primaries, std::array<double, 5> curve)
+{
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE colourants{{primaries[0], primaries[1], 1.0},
+                                     {primaries[2], primaries[3], 1.0},
+                                     {primaries[4], primaries[5], 1.0}};
+    cmsToneCurve* tone = cmsBuildParametricToneCurve(nullptr, 4, curve.data());
+    cmsToneCurve* curves[3] = {tone, tone, tone};
+    const QByteArray bytes = Saved(cmsCreateRGBProfile(&white, &colourants, curves));
+    cmsFreeToneCurve(tone);
+    return bytes;
+}
+
 // sRGB's primaries with red's and green's swapped.
 inline QByteArray Swapped()
 {

@@ -90,6 +90,16 @@ int LargestDifference(const QImage& a, const QImage& b)
     return most;
 }
 
+// The profile grown to `bytes` with zeros after its tags, its header's
+// size saying so.
+QByteArray Padded(QByteArray profile, qsizetype bytes)
+{
+    profile += QByteArray(bytes - profile.size(), '\0');
+    for (int i = 0; i < 4; ++i)
+        profile[i] = static_cast<char>(bytes >> (24 - 8 * i) & 0xff);
+    return profile;
+}
+
 QByteArray Embedded(int compression, const QImage& pixels, const QByteArray& stream)
 {
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), pixels.width(),
@@ -237,9 +247,60 @@ private slots:
         const QByteArray linear = png_chunks::WithChunks(plainPng, png_chunks::Chunk("gAMA", QByteArray::fromHex("000186a0")));
         const QByteArray srgb = png_chunks::WithChunks(linear, png_chunks::Chunk("sRGB", QByteArray(1, '\0')));
 
+        const QByteArray largest = Padded(swapped, bmp::kMaxProfileBytes);
+        const QByteArray tooLarge = Padded(swapped, bmp::kMaxProfileBytes + 1);
+        const auto iccp = [&](const QByteArray& chunks) { return png_chunks::WithChunks(plainPng, chunks); };
+
         QTest::newRow("PNG with iCCP") << 5 << withIccp << plainPng << QColorSpace::fromIccProfile(swapped).iccProfile();
+        // A PNG has one iCCP: the first decides, whatever follows.
+        QTest::newRow("PNG with two iCCP") << 5 << iccp(png_chunks::Iccp(swapped) + png_chunks::Iccp(profiles::WideGamut()))
+                                           << plainPng << swapped;
+        QTest::newRow("PNG with iCCP of the largest profile") << 5 << iccp(png_chunks::Iccp(largest)) << plainPng << swapped;
+        QTest::newRow("PNG with iCCP of a profile too large, then a good one")
+            << 5 << iccp(png_chunks::Iccp(tooLarge) + png_chunks::Iccp(swapped)) << plainPng << QByteArray();
         QTest::newRow("PNG with gAMA 1.0") << 5 << linear << plainPng << profiles::Matrix({0.64, 0.33, 0.30, 0.60, 0.15, 0.06}, 1.0);
         QTest::newRow("PNG with sRGB, which its gAMA yields to") << 5 << srgb << plainPng << QByteArray();
+
+        // As web browsers take the colour chunks: cICP first, for the
+        // primaries and curves of ITU-T H.273 that an SDR screen shows.
+        constexpr std::array<double, 6> kSrgbPrimaries{0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+        constexpr std::array<double, 6> kP3{0.680, 0.320, 0.265, 0.690, 0.150, 0.060};
+        constexpr std::array<double, 6> kBt2020{0.708, 0.292, 0.170, 0.797, 0.131, 0.046};
+        constexpr std::array<double, 5> kSrgbCurve{2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+        constexpr std::array<double, 5> kBt709Curve{1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+        const QByteArray displayP3 = profiles::WithCurve(kP3, kSrgbCurve);
+        const auto fields = [](std::initializer_list<std::uint32_t> values) {
+            QByteArray data;
+            for (const std::uint32_t value : values)
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    data += static_cast<char>(value >> shift & 0xff);
+            return data;
+        };
+        const auto chunk = [](const char* type, const char* hex) { return png_chunks::Chunk(type, QByteArray::fromHex(hex)); };
+        const auto gama = [&](std::uint32_t gamma) { return png_chunks::Chunk("gAMA", fields({gamma})); };
+        // D65 white, then the wide gamut's primaries, each times 100,000.
+        const QByteArray wideChrm =
+            png_chunks::Chunk("cHRM", fields({31270, 32900, 68000, 32000, 26500, 69000, 15000, 6000}));
+        const QByteArray p3Cicp = chunk("cICP", "0c0d0001");
+        QTest::newRow("PNG with gAMA 45455, no cHRM, as sRGB") << 5 << iccp(gama(45455)) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 43182, just close enough to sRGB's")
+            << 5 << iccp(gama(43182)) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 43181, a pure power")
+            << 5 << iccp(gama(43181)) << plainPng << profiles::Matrix(kSrgbPrimaries, 100000.0 / 43181);
+        QTest::newRow("PNG with cHRM alone, left out") << 5 << iccp(wideChrm) << plainPng << QByteArray();
+        QTest::newRow("PNG with gAMA 45455 and cHRM, their power and primaries")
+            << 5 << iccp(gama(45455) + wideChrm) << plainPng << profiles::Matrix({0.680, 0.320, 0.265, 0.690, 0.150, 0.060}, 100000.0 / 45455);
+        QTest::newRow("PNG with cICP 12/13/0/1, Display P3") << 5 << iccp(p3Cicp) << plainPng << displayP3;
+        QTest::newRow("PNG with cICP 9/1/0/1, BT.2020") << 5 << iccp(chunk("cICP", "09010001")) << plainPng
+                                                        << profiles::WithCurve(kBt2020, kBt709Curve);
+        QTest::newRow("PNG with cICP 1/13/0/1, sRGB, before its iCCP")
+            << 5 << iccp(chunk("cICP", "010d0001") + png_chunks::Iccp(swapped)) << plainPng << QByteArray();
+        QTest::newRow("PNG with cICP before its iCCP and gAMA")
+            << 5 << iccp(png_chunks::Iccp(swapped) + gama(100000) + p3Cicp) << plainPng << displayP3;
+        QTest::newRow("PNG with cICP of PQ, left out for its iCCP")
+            << 5 << iccp(chunk("cICP", "09100001") + png_chunks::Iccp(swapped)) << plainPng << swapped;
+        QTest::newRow("PNG with cICP of video range, left out") << 5 << iccp(chunk("cICP", "0c0d0000")) << plainPng
+                                                                << QByteArray();
         QTest::newRow("JPEG with an APP2 profile") << 4 << withApp2 << plainJpeg << swapped;
     }
 
@@ -255,6 +316,37 @@ private slots:
         const QImage decoded = Decode(Embedded(compression, pixels, stream));
 
         QVERIFY(LargestDifference(decoded, profiles::Converted(unprofiled, profile, INTENT_PERCEPTUAL)) <= 1);
+    }
+
+    // Little CMS takes 50 to 70 ns a pixel on 16-bit colours, through any
+    // profile, and on 8-bit ones through lookup tables: counted in what a
+    // stream may cost, a DCI 4K PNG plays through lookup tables at 8 bits
+    // and is refused at 16.
+    void boundsWhatAStreamsColoursCost_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("8-bit") << QImage::Format_RGB32 << "";
+        QTest::newRow("16-bit") << QImage::Format_RGBX64 << "embedded PNG would take too long to decode";
+    }
+
+    void boundsWhatAStreamsColoursCost()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(QString, reason);
+        QImage pixels(4096, 2160, format);
+        pixels.fill(Qt::darkCyan);
+        const QByteArray png = png_chunks::WithChunks(encoded::Stream(pixels, "PNG"),
+                                                      png_chunks::Iccp(profiles::LookupTables(4.2, 0.2, 0.05)));
+        const QByteArray file = Embedded(5, pixels, png);
+
+        QString refusal;
+        try {
+            QCOMPARE(Decode(file).size(), pixels.size());
+        } catch (const bmp::Error& error) {
+            refusal = error.what();
+        }
+        QCOMPARE(refusal, reason);
     }
 
     // The screen's profile is every frame's target, profiled or not; one

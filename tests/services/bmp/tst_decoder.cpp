@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <QTest>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <tuple>
 
 #include "services/bmp/decoder.h"
+#include "services/bmp/embedded.h"
+#include "services/bmp/stream_work.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
 #include "tests/support/huffman_writer.h"
@@ -203,6 +206,10 @@ Fixture LimitFixture(const QString& kind, int width, int height, bool whole)
         }())};
     if (kind == "a scan more")
         return {EmbeddedFile(4, width, height, ProgressiveJpeg(bmp::kMaxJpegScans + 1))};
+    if (kind == "JPEG, one scan" || kind == "JPEG, a scan a component")
+        return {EmbeddedFile(4, width, height, encoded::GreyBlocks(width, height, 3, kind == "JPEG, one scan" ? 0 : 1))};
+    if (kind == "CMYK JPEG, first scan one component")
+        return {EmbeddedFile(4, width, height, encoded::GreyBlocks(width, height, 4, 1))};
     if (kind == "JPEG" || kind == "progressive JPEG") {
         const QByteArray jpeg = encoded::Stream(small, "JPEG", kind != "JPEG");
         const qsizetype frame = frameHeader(jpeg);
@@ -887,6 +894,14 @@ private slots:
         QTest::newRow("progressive JPEG past its coefficients' room")
             << "progressive JPEG" << 4096 << 6000 << "picture too large (4096 x 6000)";
         QTest::newRow("baseline JPEG of the same size") << "JPEG" << 4096 << 6000 << "";
+        // So do a sequential one's where libjpeg keeps them for later
+        // scans: where a scan carries fewer components than the frame.
+        QTest::newRow("CMYK JPEG, first scan one component of four")
+            << "CMYK JPEG, first scan one component" << 7680 << 4000 << "picture too large (7680 x 4000)";
+        QTest::newRow("JPEG, a scan a component, 4096 x 4384") << "JPEG, a scan a component" << 4096 << 4384 << "";
+        QTest::newRow("JPEG, a scan a component, 4096 x 4392")
+            << "JPEG, a scan a component" << 4096 << 4392 << "picture too large (4096 x 4392)";
+        QTest::newRow("JPEG, one scan, 4096 x 4392") << "JPEG, one scan" << 4096 << 4392 << "";
         QTest::newRow("progressive JPEG, DCI 4K, most scans") << "most scans" << 4096 << 2160 << "";
         QTest::newRow("progressive JPEG, DCI 4K, a scan more") << "a scan more than most" << 4096 << 2160
                                                               << "embedded JPEG has too many scans (more than 30)";
@@ -949,9 +964,25 @@ private slots:
         QTest::newRow("PNG with more metadata than allowed")
             << 5 << png_chunks::WithChunks(png, png_chunks::Chunk("tEXt", QByteArray(1 << 20, 'a')).repeated(6))
             << "embedded PNG has too much metadata (more than 5 MiB)";
+        // What a profile inflates to is metadata too.
+        const QByteArray fourMiBProfile = png_chunks::Iccp(QByteArray(4 << 20, 'p'));
+        const auto text = [](int bytes) { return png_chunks::Chunk("tEXt", QByteArray("a\0", 2) + QByteArray(bytes, 'a')); };
+        QTest::newRow("PNG whose profile and text just fit the metadata")
+            << 5 << png_chunks::WithChunks(png, fourMiBProfile + text((1 << 20) - (16 << 10))) << "";
+        QTest::newRow("PNG whose profile and text do not")
+            << 5 << png_chunks::WithChunks(png, fourMiBProfile + text(1 << 20))
+            << "embedded PNG has too much metadata (more than 5 MiB)";
+        QTest::newRow("PNG whose profile inflates past the metadata left")
+            << 5 << png_chunks::WithChunks(png, text((1 << 20) + (16 << 10)) + fourMiBProfile)
+            << "embedded PNG has too much metadata (more than 5 MiB)";
         QTest::newRow("JPEG behind comments and EXIF, 3 MB of them") << 4 << segments(0xfe, 24) + segments(0xe1, 24).mid(2) << "";
         QTest::newRow("JPEG with more metadata than allowed")
             << 4 << segments(0xfe, 81) << "embedded JPEG has too much metadata (more than 5 MiB)";
+        const qsizetype scan = jpeg.indexOf(QByteArray("\xff\xda", 2));
+        QTest::newRow("JPEG with an empty frame header")
+            << 4 << QByteArray(jpeg).insert(frame, HexBytes("ffc00002")) << "embedded JPEG stream has no frame header";
+        QTest::newRow("JPEG with an empty scan header")
+            << 4 << QByteArray(jpeg).insert(scan, HexBytes("ffda0002")) << "cannot decode the embedded JPEG stream";
         QTest::newRow("arithmetic-coded JPEG") << 4 << Patched(jpeg, frame + 1, 1, 0xc9) << "embedded JPEG is arithmetic-coded";
     }
 
@@ -971,6 +1002,93 @@ private slots:
         pixels.fill(kRed);
         const QByteArray plain = encoded::Stream(pixels, compression == 5 ? "PNG" : "JPEG");
         QCOMPARE(Decode(file), Decode(EmbeddedFile(compression, 3, 2, plain)));
+    }
+
+    // What a stream costs Qt's reader is bounded before it sees a byte. At
+    // DCI 4K: a progressive JPEG of noise at the best quality plays as
+    // Qt's encoder writes it, and is refused with twice its scans, which
+    // take seconds here on a busy machine; a 16-bit PNG plays stored
+    // without compression, which its reader copies, and is refused
+    // compressed where it is noise, which its reader decodes byte by byte.
+    void boundsWhatAStreamCosts_data()
+    {
+        QTest::addColumn<int>("compression");
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QString>("reason");
+        // Words of a linear congruential generator: noise, but not so
+        // wholly that deflate stores it rather than code it.
+        const auto noise = [](QImage::Format format) {
+            QImage image(4096, 2160, format);
+            std::uint32_t state = 1;
+            for (int y = 0; y < image.height(); ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+                std::generate(row, row + image.bytesPerLine() / 4, [&] { return state = state * 1664525 + 1013904223; });
+            }
+            return image;
+        };
+        const QByteArray progressive = encoded::Stream(noise(QImage::Format_RGB32), "JPEG", true, 100);
+        QTest::newRow("JPEG of noise, 10 scans") << 4 << progressive << "";
+        QTest::newRow("JPEG of noise, 20 scans") << 4 << encoded::WithScans(progressive, 20)
+                                                 << "embedded JPEG would take too long to decode";
+        QImage deep(4096, 2160, QImage::Format_RGBA64);
+        deep.fill(kBlue);
+        constexpr int kStored = 100, kFastest = 80; // Qt's qualities for zlib's levels 0 and 1
+        QTest::newRow("16-bit PNG, stored") << 5 << encoded::Stream(deep, "PNG", false, kStored) << "";
+        QTest::newRow("16-bit PNG of noise") << 5 << encoded::Stream(noise(QImage::Format_RGBA64), "PNG", false, kFastest)
+                                             << "embedded PNG would take too long to decode";
+    }
+
+    void boundsWhatAStreamCosts()
+    {
+        QFETCH(int, compression);
+        QFETCH(QByteArray, stream);
+        QFETCH(QString, reason);
+        const QByteArray file = EmbeddedFile(compression, 4096, 2160, stream);
+
+        if (!reason.isEmpty()) {
+            QCOMPARE(RefusalOf(file), reason);
+            return;
+        }
+        QCOMPARE(Decode(file).size(), QSize(4096, 2160));
+    }
+
+    // The bound on both sides of its edge, with what converting the colours
+    // of a 16-bit picture adds.
+    void streamWorkStopsAtItsBound_data()
+    {
+        QTest::addColumn<std::uint64_t>("work");
+        QTest::addColumn<bool>("deep");
+        QTest::addColumn<QByteArray>("profile");
+        QTest::addColumn<bool>("refused");
+        const QByteArray profile("of no kind"); // converted through a matrix, were it one
+        QTest::newRow("at the bound") << bmp::kMaxStreamWork << false << QByteArray() << false;
+        QTest::newRow("past it") << bmp::kMaxStreamWork + 1 << false << QByteArray() << true;
+        QTest::newRow("8-bit converted") << bmp::kMaxStreamWork - bmp::kConversionWorkPerPixel << false << profile << false;
+        QTest::newRow("16-bit converted") << bmp::kMaxStreamWork - bmp::kDeepConversionWorkPerPixel << true << profile << false;
+        QTest::newRow("16-bit converted, past it")
+            << bmp::kMaxStreamWork - bmp::kDeepConversionWorkPerPixel + 1 << true << profile << true;
+    }
+
+    void streamWorkStopsAtItsBound()
+    {
+        QFETCH(std::uint64_t, work);
+        QFETCH(bool, deep);
+        QFETCH(QByteArray, profile);
+        QFETCH(bool, refused);
+        bmp::Header header;
+        header.width = header.height = 1;
+        header.compression = bmp::Compression::Png;
+        bmp::EmbeddedStream stream;
+        stream.work = work;
+        stream.deep = deep;
+
+        QString reason;
+        try {
+            bmp::CheckStreamWork(stream, header, {profile, bmp::Intent::Perceptual}, {});
+        } catch (const bmp::Error& error) {
+            reason = error.what();
+        }
+        QCOMPARE(reason, refused ? QString("embedded PNG would take too long to decode") : QString());
     }
 
     void lastRowMayLackItsPadding()
