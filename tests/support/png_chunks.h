@@ -50,17 +50,6 @@ inline QByteArray Iccp(const QByteArray& profile)
     return Chunk("iCCP", QByteArray("ICC\0\0", 5) + Compressed(profile));
 }
 
-// An iCCP chunk carrying the profile, compressed.
-inline QByteArray Iccp(const QByteArray& profile)
-{
-    uLongf size = compressBound(static_cast<uLong>(profile.size()));
-    QByteArray compressed(static_cast<qsizetype>(size), '\0');
-    compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(profile.constData()),
-              static_cast<uLong>(profile.size()), Z_BEST_COMPRESSION);
-    compressed.resize(static_cast<qsizetype>(size));
-    return Chunk("iCCP", QByteArray("icc\0\0", 5) + compressed);
-}
-
 // The stream with `chunks` put in after its header.
 inline QByteArray WithChunks(QByteArray png, const QByteArray& chunks)
 {
