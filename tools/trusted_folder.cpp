@@ -229,8 +229,13 @@ Walk OpenFolderBelow(const Descriptor& top, const std::string& topPath, const st
         return Refused("'" + topPath + "': " + std::strerror(errno));
     std::string path = topPath;
     for (const std::string& name : components) {
-        if (name == "." || name == "..")
-            return Refused("'" + Joined(path, name) + "' is not a plain path below '" + topPath + "'");
+        if (name == "." || name == "..") {
+            // Appended, not a chain of + from a quote: GCC 12 warns there of
+            // an overlap that cannot happen (its bug 105329).
+            std::string why = "'";
+            why.append(Joined(path, name)).append("' is not a plain path below '").append(topPath).append("'");
+            return Refused(why);
+        }
         Step step = Enter(folder, path, name);
         if (step.walk.end == Walk::End::Missing)
             return Ended(Walk::End::Missing, std::move(folder), path, name);
