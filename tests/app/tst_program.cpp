@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "animation/animation.h"
 #include "app/fatal_error.h"
 #include "app/program.h"
@@ -107,6 +109,20 @@ private slots:
     {
         dialogs.clear();
         app::SetErrorDialog(RecordDialog);
+    }
+
+    // The window is the program's: there is none before it, it goes with
+    // it, and a second owner beside it is refused.
+    void theWindowLivesWithTheProgram()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, services::MainWindow());
+        {
+            app::Program program(argc, argv, window::MainWindowDefinition);
+            services::MainWindow();
+            QVERIFY(MadeWindow());
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, app::MainWindowOwner second(window::MainWindowDefinition));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, services::MainWindow());
     }
 
     void firstCallMakesTheWindowHidden()
