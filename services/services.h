@@ -13,9 +13,9 @@ class QImage;
 
 // The window and picture services the animation calls. The program
 // defines MainWindow() and OpenPicture(); the animation's tests link a
-// recording stand-in that defines them instead. The application shell
-// defines MainWindow() and GiveUpShownPicture(), which the services call
-// without including it.
+// recording stand-in that defines them instead. MainWindow() and
+// GiveUpShownPicture() are the application shell's, above the services,
+// which call them without including it.
 namespace services {
 
 // A decoded picture, shared: the window keeps the one it shows.
