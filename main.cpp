@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "animation/animation.h"
-#include "services/program.h"
+#include "app/program.h"
 #include "window/main_window.h"
 
 int main(int argc, char* argv[])
 {
-    services::Program program(argc, argv, window::MainWindowDefinition);
+    app::Program program(argc, argv, window::MainWindowDefinition);
     return program.Run(animation::StartUp);
 }

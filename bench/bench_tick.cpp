@@ -17,7 +17,7 @@
 #include "bench/frame_sets.h"
 #include "bench/timing.h"
 #include "animation/animation.h"
-#include "services/program.h"
+#include "app/program.h"
 #include "window/main_window.h"
 #include "services/services.h"
 
@@ -41,7 +41,7 @@ Figures Measure(const std::function<void(int)>& tick)
 
 int main(int argc, char* argv[])
 {
-    services::Program program(argc, argv, window::MainWindowDefinition);
+    app::Program program(argc, argv, window::MainWindowDefinition);
     QTemporaryDir folder;
     std::vector<QString> subfolders;
     for (std::size_t kind = 0; kind < std::size(frame_sets::kKinds); ++kind) {

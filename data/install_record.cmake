@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 Tivrane developers
 # SPDX-License-Identifier: MIT
 
-# Run at install time, first with RECORD_STEP "begin", last with "end":
+# Run at install time, first with RECORD_STEP "begin" and the install
+# rules' DESTINATIONS, last with "end":
 # records in BUILD_DIR/installs/ what one install (one prefix and DESTDIR)
 # wrote and which folders it created, so that scripts/uninstall can remove
 # those and nothing that was there before. A record's lines:
@@ -16,23 +17,22 @@ if(RECORD_STEP STREQUAL "begin")
   if(_tivrane_root MATCHES "\n")
     message(FATAL_ERROR "The install prefix and DESTDIR must not hold a newline: ${_tivrane_root}")
   endif()
-  # The folders the install is about to write into, as CMake's own install
-  # rules name them, and each of their parents that is not there yet.
+  # The folders the install is about to write into, as the install rules
+  # name them (DESTINATIONS), and each of their parents that is not there
+  # yet.
   set(TIVRANE_MISSING_FOLDERS "")
   set(_tivrane_destinations "")
-  file(GLOB_RECURSE _tivrane_scripts "${BUILD_DIR}/cmake_install.cmake")
-  foreach(_tivrane_script IN LISTS _tivrane_scripts)
-    file(STRINGS "${_tivrane_script}" _tivrane_rules REGEX "file\\(INSTALL DESTINATION \"[^\"]+\"")
-    foreach(_tivrane_rule IN LISTS _tivrane_rules)
-      string(REGEX REPLACE ".*file\\(INSTALL DESTINATION \"([^\"]+)\".*" "\\1" _tivrane_folder "${_tivrane_rule}")
-      string(REPLACE "\${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_PREFIX}" _tivrane_folder "${_tivrane_folder}")
-      set(_tivrane_folder "$ENV{DESTDIR}${_tivrane_folder}")
-      list(APPEND _tivrane_destinations "${_tivrane_folder}")
-      while(NOT EXISTS "${_tivrane_folder}")
-        list(APPEND TIVRANE_MISSING_FOLDERS "${_tivrane_folder}")
-        get_filename_component(_tivrane_folder "${_tivrane_folder}" DIRECTORY)
-      endwhile()
-    endforeach()
+  foreach(_tivrane_destination IN LISTS DESTINATIONS)
+    if(IS_ABSOLUTE "${_tivrane_destination}")
+      set(_tivrane_folder "$ENV{DESTDIR}${_tivrane_destination}")
+    else()
+      set(_tivrane_folder "${_tivrane_root}/${_tivrane_destination}")
+    endif()
+    list(APPEND _tivrane_destinations "${_tivrane_folder}")
+    while(NOT EXISTS "${_tivrane_folder}")
+      list(APPEND TIVRANE_MISSING_FOLDERS "${_tivrane_folder}")
+      get_filename_component(_tivrane_folder "${_tivrane_folder}" DIRECTORY)
+    endwhile()
   endforeach()
   list(REMOVE_DUPLICATES TIVRANE_MISSING_FOLDERS)
   # Nowhere that another user could change, or reach through a link, lest

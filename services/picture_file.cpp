@@ -22,7 +22,6 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "main_window.h"
 #include "screen_colours.h"
 #include "services/bmp/decoder.h"
 #include "services/services.h"

@@ -13,7 +13,9 @@ class QImage;
 
 // The window and picture services the animation calls. The program
 // defines MainWindow() and OpenPicture(); the animation's tests link a
-// recording stand-in that defines them instead.
+// recording stand-in that defines them instead. MainWindow() and
+// GiveUpShownPicture() are the application shell's, above the services,
+// which call them without including it.
 namespace services {
 
 // A decoded picture, shared: the window keeps the one it shows.
@@ -52,6 +54,11 @@ public:
 // The program's only window. The first call creates it, hidden, from its
 // stored definition, with its timer running.
 Window& MainWindow();
+
+// Gives up the picture the main window shows, if it has been made, so that
+// a frame too large to be held beside it can be read; until it is given
+// the next, the window shows its background.
+void GiveUpShownPicture();
 
 // Reads a picture file; a plain name resolves against the current
 // directory. Throws PictureError, naming the file, the folder a plain name

@@ -5,11 +5,11 @@
 
 #include <QLocale>
 
-namespace services {
+namespace app {
 
 // Installs the program's translations into the user's language, and Qt's
 // own, so that the dialog's buttons speak it too. Either may be missing:
 // what has none stays in English.
 void InstallTranslations(const QLocale& locale = QLocale());
 
-} // namespace services
+} // namespace app

@@ -7,7 +7,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace services {
+namespace app {
 
 namespace {
 
@@ -32,4 +32,4 @@ void InstallTranslations(const QLocale& locale)
     Install(locale, TIVRANE_NAME, kOwnTranslations);
 }
 
-} // namespace services
+} // namespace app

@@ -8,9 +8,11 @@
 #include <QTimer>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "animation/animation.h"
-#include "services/fatal_error.h"
-#include "services/program.h"
+#include "app/fatal_error.h"
+#include "app/program.h"
 #include "window/main_window.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
@@ -106,12 +108,26 @@ private slots:
     void init()
     {
         dialogs.clear();
-        services::SetErrorDialog(RecordDialog);
+        app::SetErrorDialog(RecordDialog);
+    }
+
+    // The window is the program's: there is none before it, it goes with
+    // it, and a second owner beside it is refused.
+    void theWindowLivesWithTheProgram()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, services::MainWindow());
+        {
+            app::Program program(argc, argv, window::MainWindowDefinition);
+            services::MainWindow();
+            QVERIFY(MadeWindow());
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, app::MainWindowOwner second(window::MainWindowDefinition));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, services::MainWindow());
     }
 
     void firstCallMakesTheWindowHidden()
     {
-        services::Program program(argc, argv, window::MainWindowDefinition);
+        app::Program program(argc, argv, window::MainWindowDefinition);
         QVERIFY(!MadeWindow());
 
         services::Window& window = services::MainWindow();
@@ -160,7 +176,7 @@ private slots:
         }
         const std::string report =
             reported.arg(folderName.isEmpty() ? folder.path() : QFileInfo(folder.path()).path()).toStdString();
-        services::Program program(argc, argv, window::MainWindowDefinition);
+        app::Program program(argc, argv, window::MainWindowDefinition);
         CapturedErrors errors;
 
         QCOMPARE(program.Run(animation::StartUp), 1);
@@ -194,7 +210,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bmp_writer::File(layout, width, height, QByteArray::fromHex("0001")));
         file.close();
-        services::Program program(argc, argv, window::MainWindowDefinition);
+        app::Program program(argc, argv, window::MainWindowDefinition);
         auto shown = std::make_shared<const QImage>(4, 4, QImage::Format_RGB32);
         const std::weak_ptr<const QImage> watched = shown;
         services::MainWindow().SetPicture(std::move(shown));
@@ -208,9 +224,9 @@ private slots:
     // Offscreen, a dialog would wait for ever for a user who cannot see it.
     void noDialogWhereNoScreenCanShowOne()
     {
-        services::SetErrorDialog(nullptr);
+        app::SetErrorDialog(nullptr);
         const InFolder empty;
-        services::Program program(argc, argv, window::MainWindowDefinition);
+        app::Program program(argc, argv, window::MainWindowDefinition);
         CapturedErrors errors;
 
         QCOMPARE(program.Run(animation::StartUp), 1);

@@ -12,7 +12,7 @@ class QMessageBox;
 class QString;
 class QWidget;
 
-namespace services {
+namespace app {
 
 // The exit status of a program that ended on an error.
 inline constexpr int kFailureStatus = 1;
@@ -48,4 +48,4 @@ std::unique_ptr<QMessageBox> ErrorBox(QWidget* parent, const QString& help, cons
 using ErrorDialog = void (*)(QWidget* parent, const QString& help, const std::string& message);
 void SetErrorDialog(ErrorDialog dialog);
 
-} // namespace services
+} // namespace app

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace services {
+namespace app {
 
 // A user's list of languages in LANGUAGE keeps this many distinct entries.
 inline constexpr std::size_t kMostLanguages = 16;
@@ -30,4 +30,4 @@ void PrepareForQt();
 // to the display".
 void QtStarted();
 
-} // namespace services
+} // namespace app

@@ -15,7 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "services/fatal_error.h"
+#include "app/fatal_error.h"
 #include "services/picture_window.h"
 #include "tests/support/standard_error.h"
 #include "window/main_window.h"
@@ -48,7 +48,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, shown);
 
-        QCOMPARE(QByteArray::fromStdString(services::ReportLine(text.toStdString())), "tivrane: " + shown + "\n");
+        QCOMPARE(QByteArray::fromStdString(app::ReportLine(text.toStdString())), "tivrane: " + shown + "\n");
     }
 
     // Somewhere nobody reads, with no room for the line or some room but
@@ -72,13 +72,13 @@ private slots:
         QVERIFY(nobody.full());
         QCOMPARE(nobody.read(static_cast<std::size_t>(room)).size(), room);
         // Longer than the room a terminal makes when a little is read.
-        const std::string line = services::ReportLine("cannot open picture \"" + std::string(8000, 'x') + "\"");
+        const std::string line = app::ReportLine("cannot open picture \"" + std::string(8000, 'x') + "\"");
         QElapsedTimer waited;
         waited.start();
         bool written = true;
         {
             StandardErrorTo unread(nobody.writingEnd());
-            written = services::WriteToStandardError(line);
+            written = app::WriteToStandardError(line);
         }
 
         QVERIFY(!written);
@@ -102,9 +102,9 @@ private slots:
         QByteArray got;
         {
             StandardErrorTo unread(terminal.writingEnd());
-            QVERIFY(!services::WriteToStandardError(std::string(8000, 'x') + "\n", std::chrono::milliseconds(0)));
+            QVERIFY(!app::WriteToStandardError(std::string(8000, 'x') + "\n", std::chrono::milliseconds(0)));
             got = terminal.read();
-            QVERIFY(services::WriteToStandardError(services::ReportLine("cannot open picture")));
+            QVERIFY(app::WriteToStandardError(app::ReportLine("cannot open picture")));
         }
         got += terminal.read();
 
@@ -124,7 +124,7 @@ private slots:
         bool written = false;
         {
             StandardErrorTo toFile(fd);
-            written = services::WriteToStandardError(services::ReportLine("cannot open picture"));
+            written = app::WriteToStandardError(app::ReportLine("cannot open picture"));
         }
         ::close(fd);
 
@@ -140,10 +140,10 @@ private slots:
     {
         int pair[2];
         QCOMPARE(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
-        const std::string line = services::ReportLine("cannot open picture \"" + std::string(3000, 'x') + "\"");
+        const std::string line = app::ReportLine("cannot open picture \"" + std::string(3000, 'x') + "\"");
         {
             StandardErrorTo socket(pair[0]);
-            services::WriteToStandardError(line);
+            app::WriteToStandardError(line);
         }
         char received[8192];
         const ssize_t got = ::recv(pair[1], received, sizeof received, MSG_DONTWAIT);
@@ -160,7 +160,7 @@ private slots:
         services::PictureWindow window(window::MainWindowDefinition);
         const std::string message = R"(cannot open picture "Pic1001.bmp" in /tmp/<img src="fifo"><b>x</b>: no such file)";
 
-        const auto box = services::ErrorBox(&window.widget(), window.widget().accessibleDescription(), message);
+        const auto box = app::ErrorBox(&window.widget(), window.widget().accessibleDescription(), message);
 
         QCOMPARE(box->windowTitle(), QString("Tivrane"));
         QCOMPARE(box->text(), QString::fromStdString(message));

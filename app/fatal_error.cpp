@@ -21,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace services {
+namespace app {
 
 namespace {
 
@@ -266,4 +266,4 @@ void SetErrorDialog(ErrorDialog dialog)
     errorDialog = dialog ? dialog : ShowMessageBox;
 }
 
-} // namespace services
+} // namespace app

@@ -23,12 +23,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "services/before_qt.h"
-#include "services/fatal_error.h"
+#include "app/before_qt.h"
+#include "app/fatal_error.h"
 #include "services/picture_window.h"
 #include "services/services.h"
 #include "services/translated.h"
-#include "services/translations.h"
+#include "app/translations.h"
 #include "window/main_window.h"
 
 namespace {
@@ -88,7 +88,7 @@ QByteArrayList Untranslated()
 {
     return QByteArrayList{"it", "nl", "pt", "ja", "pl", "sv", "da", "fi", "cs",
                           "hu", "ru", "tr", "ko", "zh", "el", "nb", "uk"}
-        .first(qsizetype(services::kMostLanguages));
+        .first(qsizetype(app::kMostLanguages));
 }
 
 // A text as a process started with this environment says it: Qt reads the
@@ -102,8 +102,8 @@ QString SaidWith(const QByteArray& language, const QByteArray& lcAll)
     if (child == 0) {
         qputenv("LANGUAGE", language);
         qputenv("LC_ALL", lcAll);
-        services::PrepareForQt();
-        services::InstallTranslations();
+        app::PrepareForQt();
+        app::InstallTranslations();
         const std::string said = services::Translated("BeforeQt", "lost the connection to the display");
         const bool written = ::write(pipe[1], said.data(), said.size()) == ssize_t(said.size());
         std::_Exit(written ? 0 : 1);
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QString, report);
         QFETCH(QString, help);
         QFETCH(QString, button);
-        services::InstallTranslations(QLocale(locale));
+        app::InstallTranslations(QLocale(locale));
         QTemporaryDir folder;
         QVERIFY(QDir::setCurrent(folder.path()));
 
@@ -194,13 +194,13 @@ private slots:
             error = QString::fromStdString(failure.what());
         }
         services::PictureWindow window(window::MainWindowDefinition);
-        const auto box = services::ErrorBox(&window.widget(), window.widget().accessibleDescription(), error.toStdString());
+        const auto box = app::ErrorBox(&window.widget(), window.widget().accessibleDescription(), error.toStdString());
 
         QCOMPARE(error, report.arg(QDir::currentPath()));
         QCOMPARE(box->informativeText(), help);
         QCOMPARE(box->button(QMessageBox::Ok)->text().remove('&'), button);
         // The line keeps its shape for scripts in every language.
-        QVERIFY(QString::fromStdString(services::ReportLine(error.toStdString())).startsWith("tivrane: "));
+        QVERIFY(QString::fromStdString(app::ReportLine(error.toStdString())).startsWith("tivrane: "));
     }
 
     // The first of the user's languages that has a translation wins, as

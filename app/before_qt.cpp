@@ -20,9 +20,11 @@
 #include <unistd.h>
 
 #include "fatal_error.h"
-#include "translated.h"
+#include "services/translated.h"
 
-namespace services {
+namespace app {
+
+using services::Translated;
 
 namespace {
 
@@ -230,4 +232,4 @@ void QtStarted()
     heldMessages.clear();
 }
 
-} // namespace services
+} // namespace app

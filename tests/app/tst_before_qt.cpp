@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "services/before_qt.h"
+#include "app/before_qt.h"
 #include "tests/support/standard_error.h"
 
 namespace {
@@ -83,10 +83,10 @@ private slots:
         QFETCH(QByteArray, kept);
         qputenv("PATH", path);
 
-        services::PrepareForQt();
+        app::PrepareForQt();
 
         QCOMPARE(qgetenv("PATH"), kept);
-        services::QtStarted();
+        app::QtStarted();
     }
 
     // Qt's look-up is quadratic in LANGUAGE's entries: it sees the first
@@ -96,7 +96,7 @@ private slots:
         QTest::addColumn<QByteArray>("languages");
         QTest::addColumn<QByteArray>("kept");
         QByteArrayList many;
-        for (char letter = 'a'; many.size() <= qsizetype(services::kMostLanguages); ++letter)
+        for (char letter = 'a'; many.size() <= qsizetype(app::kMostLanguages); ++letter)
             many.append(QByteArray("x") + letter);
         const QByteArray all = many.join(':');
         many.removeLast();
@@ -114,11 +114,11 @@ private slots:
         QFETCH(QByteArray, kept);
         qputenv("LANGUAGE", languages);
 
-        services::PrepareForQt();
+        app::PrepareForQt();
 
         QCOMPARE(qgetenv("LANGUAGE"), kept);
         qputenv("LANGUAGE", "");
-        services::QtStarted();
+        app::QtStarted();
     }
 
     // Where LANGUAGE is not set, Qt takes the others; it stays unset.
@@ -127,11 +127,11 @@ private slots:
         const QByteArray before = qgetenv("LANGUAGE");
         qunsetenv("LANGUAGE");
 
-        services::PrepareForQt();
+        app::PrepareForQt();
 
         QVERIFY(!qEnvironmentVariableIsSet("LANGUAGE"));
         qputenv("LANGUAGE", before);
-        services::QtStarted();
+        app::QtStarted();
     }
 
     // A soft limit below what Qt needs is raised as far as the hard one
@@ -161,14 +161,14 @@ private slots:
         rlimit low{static_cast<rlim_t>(soft), saved.rlim_max};
         QCOMPARE(::setrlimit(resource, &low), 0);
 
-        services::PrepareForQt();
+        app::PrepareForQt();
 
         rlimit now{};
         QCOMPARE(::getrlimit(resource, &now), 0);
         QCOMPARE(now.rlim_cur, static_cast<rlim_t>(raised));
         QCOMPARE(now.rlim_max, saved.rlim_max);
         QCOMPARE(::setrlimit(resource, &saved), 0);
-        services::QtStarted();
+        app::QtStarted();
     }
 
     // A flood of Qt's messages is cut to ten a second, each whole on its
@@ -177,8 +177,8 @@ private slots:
     {
         // As in the program: no handler but Qt's own before ours.
         const QtMessageHandler testsOwn = qInstallMessageHandler(nullptr);
-        services::PrepareForQt();
-        services::QtStarted();
+        app::PrepareForQt();
+        app::QtStarted();
         int pipe[2];
         QCOMPARE(::pipe2(pipe, O_CLOEXEC), 0);
         {
@@ -213,8 +213,8 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, room);
         const QtMessageHandler testsOwn = qInstallMessageHandler(nullptr);
-        services::PrepareForQt();
-        services::QtStarted();
+        app::PrepareForQt();
+        app::QtStarted();
         // A second of its own, which what earlier ones left out opens.
         QTest::qWait(1100);
         Unread before(Unread::Pipe);
@@ -253,7 +253,7 @@ private slots:
     {
         const Ended ended = InAChild([] {
             qputenv("WAYLAND_DISPLAY", "wayland-0");
-            services::PrepareForQt();
+            app::PrepareForQt();
             QMessageLogger(nullptr, 0, nullptr, "qt.qpa.plugin")
                 .warning("Could not find the Qt platform plugin \"wayland\" in \"\"");
             qFatal("This application failed to start because no Qt platform plugin could be initialized.");
@@ -276,8 +276,8 @@ private slots:
     {
         QFETCH(QByteArray, said);
         const Ended ended = InAChild([&] {
-            services::PrepareForQt();
-            services::QtStarted();
+            app::PrepareForQt();
+            app::QtStarted();
             qWarning("%s", said.constData());
         });
 

@@ -10,11 +10,10 @@
 
 #include "before_qt.h"
 #include "fatal_error.h"
-#include "main_window.h"
-#include "screen_colours.h"
+#include "services/screen_colours.h"
 #include "translations.h"
 
-namespace services {
+namespace app {
 
 namespace {
 
@@ -40,10 +39,9 @@ Program::BeforeQt::BeforeQt()
     PrepareForQt();
 }
 
-Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
-    : m_application(argc, argv)
+Program::Program(int& argc, char** argv, const services::WindowDefinition& mainWindow)
+    : m_application(argc, argv), m_mainWindow(mainWindow)
 {
-    DefineMainWindow(mainWindow);
     QtStarted();
     QApplication::setApplicationName(TIVRANE_NAME);
     QApplication::setApplicationVersion(TIVRANE_VERSION);
@@ -51,19 +49,14 @@ Program::Program(int& argc, char** argv, const WindowDefinition& mainWindow)
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
     QApplication::setWindowIcon(WindowIcon());
-    WatchScreenColours();
-}
-
-Program::~Program()
-{
-    CloseMainWindow();
+    services::WatchScreenColours();
 }
 
 int Program::Run(void (*startUp)())
 {
-    if (!RunEndingOnError(startUp))
+    if (!m_mainWindow.RunEndingOnError(startUp))
         return kFailureStatus;
     return QApplication::exec();
 }
 
-} // namespace services
+} // namespace app

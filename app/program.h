@@ -5,19 +5,17 @@
 
 #include <QApplication>
 
+#include "main_window_owner.h"
 #include "services/window_definition.h"
 
-namespace services {
+namespace app {
 
 // The Qt application: it runs the start-up and the event loop through the
 // error route, and closes the program's only window before it goes.
 class Program {
 public:
-    // The main window is made from mainWindow, which must outlive the
-    // program.
-    Program(int& argc, char** argv, const WindowDefinition& mainWindow);
-    // The window goes before the application it belongs to.
-    ~Program();
+    // The main window is made from a copy of mainWindow.
+    Program(int& argc, char** argv, const services::WindowDefinition& mainWindow);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -32,6 +30,8 @@ private:
         BeforeQt();
     } m_beforeQt;
     QApplication m_application;
+    // After the application, so that the window goes before it.
+    MainWindowOwner m_mainWindow;
 };
 
-} // namespace services
+} // namespace app
