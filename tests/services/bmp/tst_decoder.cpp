@@ -15,6 +15,7 @@
 
 #include "services/bmp/decoder.h"
 #include "services/bmp/embedded.h"
+#include "services/bmp/stream_bytes.h"
 #include "services/bmp/stream_work.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
@@ -975,6 +976,46 @@ private slots:
         QTest::newRow("PNG whose profile inflates past the metadata left")
             << 5 << png_chunks::WithChunks(png, text((1 << 20) + (16 << 10)) + fourMiBProfile)
             << "embedded PNG has too much metadata (more than 5 MiB)";
+        // A PNG's image data may run to twice its raw rows and a block of
+        // our reading more; here the raw rows, stored, then empty stored
+        // blocks to fill it to that.
+        const auto be32 = [](quint32 value) {
+            QByteArray bytes;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += char(value >> shift & 0xff);
+            return bytes;
+        };
+        QByteArray rawRows;
+        for (int y = 0; y < 2; ++y)
+            rawRows += QByteArray(1, '\0') + HexBytes("ff0000").repeated(3); // no filter, red
+        const qsizetype mostData = 2 * rawRows.size() + qsizetype(bmp::StreamBytes::kBlockBytes);
+        const QByteArray emptyStoredBlock = HexBytes("000000ffff");
+        QByteArray zlib = HexBytes("7801") + char(0) + char(rawRows.size()) + char(0) + char(~rawRows.size()) + char(0xff) + rawRows;
+        const qsizetype filler = mostData - zlib.size() - emptyStoredBlock.size() - 4;
+        QCOMPARE(filler % emptyStoredBlock.size(), 0);
+        zlib += emptyStoredBlock.repeated(filler / emptyStoredBlock.size()) + HexBytes("010000ffff");
+        zlib += be32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rawRows.constData()), uInt(rawRows.size())));
+        QCOMPARE(zlib.size(), mostData);
+        const QByteArray pngHead = QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunks::Chunk("IHDR", be32(3) + be32(2) + HexBytes("0802000000"));
+        const QByteArray pngEnd = png_chunks::Chunk("IEND", {});
+        QTest::newRow("PNG holding as much data as its pixels may need")
+            << 5 << pngHead + png_chunks::Chunk("IDAT", zlib) + pngEnd << "";
+        QTest::newRow("PNG holding a byte more")
+            << 5 << pngHead + png_chunks::Chunk("IDAT", zlib) + png_chunks::Chunk("IDAT", QByteArray(1, '\0')) + pngEnd
+            << "embedded PNG holds more data than its pixels need";
+        // A JPEG's entropy-coded data may be 32 bytes a pixel; bytes past a
+        // scan's last block libjpeg skips with a warning.
+        const qsizetype lastScan = jpeg.lastIndexOf(QByteArray("\xff\xda", 2));
+        const qsizetype entropyStart = lastScan + 2 + ((uchar(jpeg[lastScan + 2]) << 8) | uchar(jpeg[lastScan + 3]));
+        const qsizetype entropy = jpeg.size() - 2 - entropyStart;
+        const qsizetype mostEntropy = 3 * 2 * qsizetype(bmp::kMaxJpegBytesPerPixel);
+        QCOMPARE(jpeg.count(QByteArray("\xff\xda", 2)), 1);
+        QVERIFY(entropy < mostEntropy);
+        QTest::newRow("JPEG holding as much data as its pixels may need")
+            << 4 << QByteArray(jpeg).insert(jpeg.size() - 2, QByteArray(mostEntropy - entropy, '\0')) << "";
+        QTest::newRow("JPEG holding a byte more")
+            << 4 << QByteArray(jpeg).insert(jpeg.size() - 2, QByteArray(mostEntropy - entropy + 1, '\0'))
+            << "embedded JPEG holds more data than its pixels need";
         QTest::newRow("JPEG behind comments and EXIF, 3 MB of them") << 4 << segments(0xfe, 24) + segments(0xe1, 24).mid(2) << "";
         QTest::newRow("JPEG with more metadata than allowed")
             << 4 << segments(0xfe, 81) << "embedded JPEG has too much metadata (more than 5 MiB)";
