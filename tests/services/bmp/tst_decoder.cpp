@@ -810,6 +810,14 @@ private slots:
         add("PNG, half see-through", 5, encoded::Stream(half, "PNG"), {"", QImage::Format_ARGB32_Premultiplied, pink});
         add("16-bit PNG, half see-through", 5, encoded::Stream(half.convertToFormat(QImage::Format_RGBA64), "PNG"),
             {"", QImage::Format_RGBA64_Premultiplied, pink});
+        // A palette's alpha comes in a chunk of its own, tRNS; the picture
+        // stays a palette one, its colours straight, as Qt keeps them.
+        QImage halfPalette(3, 2, QImage::Format_Indexed8);
+        halfPalette.setColorTable({qRgba(255, 0, 0, 128)});
+        halfPalette.fill(0);
+        const QByteArray palettePng = encoded::Stream(halfPalette, "PNG");
+        QVERIFY(palettePng.contains("PLTE") && palettePng.contains("tRNS"));
+        add("palette PNG, half see-through", 5, palettePng, {"", QImage::Format_Indexed8, pink});
         add("JPEG", 4, encoded::Stream(opaque, "JPEG"), {"", QImage::Format_RGB32, kBlack});
         add("JPEG named PNG", 5, encoded::Stream(opaque, "JPEG"), refused("embedded stream is not PNG"));
         add("PNG named JPEG", 4, png, refused("embedded stream is not JPEG"));
