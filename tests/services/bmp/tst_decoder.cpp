@@ -400,7 +400,9 @@ private slots:
     // Every 16-bit value, in a picture large enough to be decoded the fast
     // way (5-5-5 and 5-6-5 eight pixels at a time, other masks through a
     // table of every value), and of a width that leaves some pixels of each
-    // row over: scaled as round(v * 255 / max) per channel.
+    // row over, and tall enough that its rows come in two strips of our
+    // reading (520 rows of 504 bytes in 256 KiB, then 80): scaled as
+    // round(v * 255 / max) per channel.
     void scalesEverySixteenBitValue_data()
     {
         QTest::addColumn<int>("compression");
@@ -416,7 +418,7 @@ private slots:
         QFETCH(QList<quint32>, masks);
         BmpLayout layout = bmp_writer::Layout(40, 16, static_cast<std::uint32_t>(compression), true);
         std::copy(masks.begin(), masks.end(), layout.masks.begin());
-        constexpr int kWidth16 = 251, kHeight16 = 262;
+        constexpr int kWidth16 = 251, kHeight16 = 600;
         std::vector<std::uint64_t> values;
         for (int i = 0; i < kWidth16 * kHeight16; ++i)
             values.push_back(static_cast<std::uint64_t>(i & 0xffff));
