@@ -1000,13 +1000,18 @@ private slots:
             rawRows += QByteArray(1, '\0') + HexBytes("ff0000").repeated(3); // no filter, red
         const qsizetype mostData = 2 * rawRows.size() + qsizetype(bmp::StreamBytes::kBlockBytes);
         const QByteArray emptyStoredBlock = HexBytes("000000ffff");
-        QByteArray zlib = HexBytes("7801") + char(0) + char(rawRows.size()) + char(0) + char(~rawRows.size()) + char(0xff) + rawRows;
+        // zlib's header; a stored block: its length, little-endian, and its complement.
+        QByteArray zlib = HexBytes("7801") + char(0) + char(rawRows.size()) + char(0) + char(~rawRows.size()) + char(0xff);
+        zlib += rawRows;
         const qsizetype filler = mostData - zlib.size() - emptyStoredBlock.size() - 4;
         QCOMPARE(filler % emptyStoredBlock.size(), 0);
         zlib += emptyStoredBlock.repeated(filler / emptyStoredBlock.size()) + HexBytes("010000ffff");
-        zlib += be32(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rawRows.constData()), uInt(rawRows.size())));
+        zlib += be32(
+            adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rawRows.constData()), uInt(rawRows.size())));
         QCOMPARE(zlib.size(), mostData);
-        const QByteArray pngHead = QByteArray("\x89PNG\r\n\x1a\n", 8) + png_chunks::Chunk("IHDR", be32(3) + be32(2) + HexBytes("0802000000"));
+        // 3 x 2, 8-bit RGB.
+        const QByteArray pngHead = QByteArray("\x89PNG\r\n\x1a\n", 8)
+            + png_chunks::Chunk("IHDR", be32(3) + be32(2) + HexBytes("0802000000"));
         const QByteArray pngEnd = png_chunks::Chunk("IEND", {});
         QTest::newRow("PNG holding as much data as its pixels may need")
             << 5 << pngHead + png_chunks::Chunk("IDAT", zlib) + pngEnd << "";
