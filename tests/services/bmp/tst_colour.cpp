@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kSide = 16;
 constexpr int kIntentField = 14 + 108;
-constexpr int kImages = 4, kGraphics = 2; // bV5Intent: perceptual, relative colorimetric
+// bV5Intent: perceptual, relative colorimetric, saturation, absolute colorimetric
+constexpr int kImages = 4, kGraphics = 2, kBusiness = 1, kAbsolute = 8;
 // Matrix and gray profiles are shown as Little CMS converts at its full
 // precision, lookup tables as it converts 8-bit pixels through them.
 constexpr auto kFull = profiles::Precision::Full, kTables = profiles::Precision::EightBit;
@@ -100,6 +101,25 @@ QByteArray Padded(QByteArray profile, qsizetype bytes)
     return profile;
 }
 
+// The profile with its media white point moved to D65, which only the
+// absolute colorimetric intent heeds.
+QByteArray WithD65MediaWhite(const QByteArray& bytes)
+{
+    cmsHPROFILE profile = profiles::Open(bytes);
+    const cmsCIEXYZ d65{0.9505, 1.0, 1.0890};
+    cmsWriteTag(profile, cmsSigMediaWhitePointTag, &d65);
+    return profiles::Saved(profile);
+}
+
+// The profile with `other`'s perceptual table as its saturation one.
+QByteArray WithSaturationTableOf(const QByteArray& bytes, const QByteArray& other)
+{
+    cmsHPROFILE profile = profiles::Open(bytes), donor = profiles::Open(other);
+    cmsWriteTag(profile, cmsSigAToB2Tag, cmsReadTag(donor, cmsSigAToB0Tag));
+    cmsCloseProfile(donor);
+    return profiles::Saved(profile);
+}
+
 QByteArray Embedded(int compression, const QImage& pixels, const QByteArray& stream)
 {
     return bmp_writer::File(bmp_writer::Layout(40, 0, static_cast<std::uint32_t>(compression)), pixels.width(),
@@ -139,8 +159,26 @@ private slots:
                                                   << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("the header's colorimetric intent takes its own table")
             << "24-bit" << v2Tables << kGraphics << INTENT_RELATIVE_COLORIMETRIC << kTables;
+        // Intents that agree where the white is D50 and no saturation
+        // table is given; these fixtures are made for them to differ.
+        const QImage some = Pixels(kSide, kSide, false);
+        const QByteArray d65White = WithD65MediaWhite(swapped);
+        QVERIFY(LargestDifference(profiles::Converted(some, d65White, INTENT_ABSOLUTE_COLORIMETRIC),
+                                  profiles::Converted(some, d65White, INTENT_RELATIVE_COLORIMETRIC)) > 1);
+        // Little CMS takes the absolute intent through a table of its own
+        // making, which the matrix path does not follow.
+        QTest::newRow("absolute colorimetric keeps the media white")
+            << "24-bit" << d65White << kAbsolute << INTENT_ABSOLUTE_COLORIMETRIC << kTables;
+        QTest::newRow("absolute colorimetric keeps the media white, palette")
+            << "palette" << d65White << kAbsolute << INTENT_ABSOLUTE_COLORIMETRIC << kTables;
+        const QByteArray saturation = WithSaturationTableOf(v2Tables, profiles::LookupTables(2.1, 0.5, 0.5));
+        QVERIFY(LargestDifference(profiles::Converted(some, saturation, INTENT_SATURATION, {}, kTables),
+                                  profiles::Converted(some, saturation, INTENT_PERCEPTUAL, {}, kTables)) > 1);
+        QTest::newRow("the header's saturation intent takes its own table")
+            << "24-bit" << saturation << kBusiness << INTENT_SATURATION << kTables;
         QTest::newRow("an unknown intent is perceptual") << "24-bit" << v2Tables << 3 << INTENT_PERCEPTUAL << kTables;
         QTest::newRow("gray curve, channel by channel") << "24-bit" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL << kFull;
+        QTest::newRow("gray curve of gamma 1.0") << "24-bit" << profiles::Gray(1.0) << kImages << INTENT_PERCEPTUAL << kFull;
         QTest::newRow("gray curve, palette") << "palette" << profiles::Gray(1.8) << kImages << INTENT_PERCEPTUAL << kFull;
     }
 

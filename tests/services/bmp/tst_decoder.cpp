@@ -15,6 +15,7 @@
 
 #include "services/bmp/decoder.h"
 #include "services/bmp/embedded.h"
+#include "services/bmp/stream_bytes.h"
 #include "services/bmp/stream_work.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
@@ -399,7 +400,9 @@ private slots:
     // Every 16-bit value, in a picture large enough to be decoded the fast
     // way (5-5-5 and 5-6-5 eight pixels at a time, other masks through a
     // table of every value), and of a width that leaves some pixels of each
-    // row over: scaled as round(v * 255 / max) per channel.
+    // row over, and tall enough that its rows come in two strips of our
+    // reading (520 rows of 504 bytes in 256 KiB, then 80): scaled as
+    // round(v * 255 / max) per channel.
     void scalesEverySixteenBitValue_data()
     {
         QTest::addColumn<int>("compression");
@@ -415,7 +418,7 @@ private slots:
         QFETCH(QList<quint32>, masks);
         BmpLayout layout = bmp_writer::Layout(40, 16, static_cast<std::uint32_t>(compression), true);
         std::copy(masks.begin(), masks.end(), layout.masks.begin());
-        constexpr int kWidth16 = 251, kHeight16 = 262;
+        constexpr int kWidth16 = 251, kHeight16 = 600;
         std::vector<std::uint64_t> values;
         for (int i = 0; i < kWidth16 * kHeight16; ++i)
             values.push_back(static_cast<std::uint64_t>(i & 0xffff));
@@ -809,6 +812,14 @@ private slots:
         add("PNG, half see-through", 5, encoded::Stream(half, "PNG"), {"", QImage::Format_ARGB32_Premultiplied, pink});
         add("16-bit PNG, half see-through", 5, encoded::Stream(half.convertToFormat(QImage::Format_RGBA64), "PNG"),
             {"", QImage::Format_RGBA64_Premultiplied, pink});
+        // A palette's alpha comes in a chunk of its own, tRNS; the picture
+        // stays a palette one, its colours straight, as Qt keeps them.
+        QImage halfPalette(3, 2, QImage::Format_Indexed8);
+        halfPalette.setColorTable({qRgba(255, 0, 0, 128)});
+        halfPalette.fill(0);
+        const QByteArray palettePng = encoded::Stream(halfPalette, "PNG");
+        QVERIFY(palettePng.contains("PLTE") && palettePng.contains("tRNS"));
+        add("palette PNG, half see-through", 5, palettePng, {"", QImage::Format_Indexed8, pink});
         add("JPEG", 4, encoded::Stream(opaque, "JPEG"), {"", QImage::Format_RGB32, kBlack});
         add("JPEG named PNG", 5, encoded::Stream(opaque, "JPEG"), refused("embedded stream is not PNG"));
         add("PNG named JPEG", 4, png, refused("embedded stream is not JPEG"));
@@ -975,6 +986,51 @@ private slots:
         QTest::newRow("PNG whose profile inflates past the metadata left")
             << 5 << png_chunks::WithChunks(png, text((1 << 20) + (16 << 10)) + fourMiBProfile)
             << "embedded PNG has too much metadata (more than 5 MiB)";
+        // A PNG's image data may run to twice its raw rows and a block of
+        // our reading more; here the raw rows, stored, then empty stored
+        // blocks to fill it to that.
+        const auto be32 = [](quint32 value) {
+            QByteArray bytes;
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes += char(value >> shift & 0xff);
+            return bytes;
+        };
+        QByteArray rawRows;
+        for (int y = 0; y < 2; ++y)
+            rawRows += QByteArray(1, '\0') + HexBytes("ff0000").repeated(3); // no filter, red
+        const qsizetype mostData = 2 * rawRows.size() + qsizetype(bmp::StreamBytes::kBlockBytes);
+        const QByteArray emptyStoredBlock = HexBytes("000000ffff");
+        // zlib's header; a stored block: its length, little-endian, and its complement.
+        QByteArray zlib = HexBytes("7801") + char(0) + char(rawRows.size()) + char(0) + char(~rawRows.size()) + char(0xff);
+        zlib += rawRows;
+        const qsizetype filler = mostData - zlib.size() - emptyStoredBlock.size() - 4;
+        QCOMPARE(filler % emptyStoredBlock.size(), 0);
+        zlib += emptyStoredBlock.repeated(filler / emptyStoredBlock.size()) + HexBytes("010000ffff");
+        zlib += be32(
+            adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(rawRows.constData()), uInt(rawRows.size())));
+        QCOMPARE(zlib.size(), mostData);
+        // 3 x 2, 8-bit RGB.
+        const QByteArray pngHead = QByteArray("\x89PNG\r\n\x1a\n", 8)
+            + png_chunks::Chunk("IHDR", be32(3) + be32(2) + HexBytes("0802000000"));
+        const QByteArray pngEnd = png_chunks::Chunk("IEND", {});
+        QTest::newRow("PNG holding as much data as its pixels may need")
+            << 5 << pngHead + png_chunks::Chunk("IDAT", zlib) + pngEnd << "";
+        QTest::newRow("PNG holding a byte more")
+            << 5 << pngHead + png_chunks::Chunk("IDAT", zlib) + png_chunks::Chunk("IDAT", QByteArray(1, '\0')) + pngEnd
+            << "embedded PNG holds more data than its pixels need";
+        // A JPEG's entropy-coded data may be 32 bytes a pixel; bytes past a
+        // scan's last block libjpeg skips with a warning.
+        const qsizetype lastScan = jpeg.lastIndexOf(QByteArray("\xff\xda", 2));
+        const qsizetype entropyStart = lastScan + 2 + ((uchar(jpeg[lastScan + 2]) << 8) | uchar(jpeg[lastScan + 3]));
+        const qsizetype entropy = jpeg.size() - 2 - entropyStart;
+        const qsizetype mostEntropy = 3 * 2 * qsizetype(bmp::kMaxJpegBytesPerPixel);
+        QCOMPARE(jpeg.count(QByteArray("\xff\xda", 2)), 1);
+        QVERIFY(entropy < mostEntropy);
+        QTest::newRow("JPEG holding as much data as its pixels may need")
+            << 4 << QByteArray(jpeg).insert(jpeg.size() - 2, QByteArray(mostEntropy - entropy, '\0')) << "";
+        QTest::newRow("JPEG holding a byte more")
+            << 4 << QByteArray(jpeg).insert(jpeg.size() - 2, QByteArray(mostEntropy - entropy + 1, '\0'))
+            << "embedded JPEG holds more data than its pixels need";
         QTest::newRow("JPEG behind comments and EXIF, 3 MB of them") << 4 << segments(0xfe, 24) + segments(0xe1, 24).mid(2) << "";
         QTest::newRow("JPEG with more metadata than allowed")
             << 4 << segments(0xfe, 81) << "embedded JPEG has too much metadata (more than 5 MiB)";
