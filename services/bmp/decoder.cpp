@@ -20,6 +20,7 @@
 #include "embedded.h"
 #include "huffman.h"
 #include "premultiply.h"
+#include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
 
@@ -1277,13 +1278,9 @@ QByteArray ReadProfile(Source& source, const Header& header)
     return profile;
 }
 
-// A picture's mark of rows held bottom row first.
-constexpr char kRowOrderKey[] = "Rows";
-constexpr char kBottomUp[] = "bottom-up";
-
 // The picture of a file that stores its own pixels.
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form,
-                    RowOrder order)
+                    RowOrder order, Rows& held)
 {
     if (RowsReadStraight(header)) {
         QImage picture = PictureForStoredRows(header);
@@ -1294,7 +1291,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
             && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
             ReadBytes(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
             if (!header.topDown)
-                picture.setText(kRowOrderKey, kBottomUp);
+                held = Rows::BottomUp;
         } else {
             std::vector<iovec> rows(static_cast<std::size_t>(header.height));
             for (std::size_t row = 0; row < rows.size(); ++row)
@@ -1337,7 +1334,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
 
 } // namespace
 
-QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
+Picture DecodePicture(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
@@ -1347,34 +1344,42 @@ QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRo
     // The file's own profile first; an embedded stream's colour data
     // stands where the file gives none.
     Colours colours{ReadProfile(source, header), header.intent};
+    Picture picture;
     if (header.embedded()) {
         const EmbeddedStream stream = ReadEmbeddedStream(source, header);
         if (colours.profile.isEmpty())
             colours.profile = stream.profile;
-        QImage picture = DecodeEmbeddedStream(stream, header);
-        ConvertColours(picture, colours, target);
+        // Qt's reader makes the whole picture anyway: converted whole.
+        picture.pixels = DecodeEmbeddedStream(stream, header);
+        ConvertColours(picture.pixels, colours, target);
         return picture;
     }
     if (header.heldAlone && makeRoom)
         makeRoom();
-    // A frame in sRGB shown in sRGB pays nothing for colours.
-    const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
-    QImage picture = DecodeStored(source, header, lead, leadSize, form, order);
-    if (form == Alpha::Straight)
-        ConvertColours(picture, colours, target);
+    // Alpha stays straight, and colours the file's, until the part on show
+    // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
+    picture.pixels = DecodeStored(source, header, lead, leadSize, Alpha::Straight, order, picture.rows);
+    if (ColoursChange(colours, target))
+        picture.colours = PendingColours{std::move(colours), target};
     return picture;
 }
 
-bool UpsideDown(const QImage& picture)
-{
-    return picture.text(kRowOrderKey) == QLatin1String(kBottomUp);
-}
-
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
-              const MakeRoom& makeRoom)
+Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
+                      const MakeRoom& makeRoom)
 {
     MemorySource source(data, size);
-    return Decode(source, target, order, makeRoom);
+    return DecodePicture(source, target, order, makeRoom);
+}
+
+QImage Decode(Source& source, const Target& target, const MakeRoom& makeRoom)
+{
+    return Settled(DecodePicture(source, target, RowOrder::TopDown, makeRoom));
+}
+
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, const MakeRoom& makeRoom)
+{
+    MemorySource source(data, size);
+    return Decode(source, target, makeRoom);
 }
 
 } // namespace bmp

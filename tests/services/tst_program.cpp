@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "animation/animation.h"
+#include "services/bmp/picture.h"
 #include "services/fatal_error.h"
 #include "services/program.h"
 #include "window/main_window.h"
@@ -195,8 +196,8 @@ private slots:
         file.write(bmp_writer::File(layout, width, height, QByteArray::fromHex("0001")));
         file.close();
         services::Program program(argc, argv, window::MainWindowDefinition);
-        auto shown = std::make_shared<const QImage>(4, 4, QImage::Format_RGB32);
-        const std::weak_ptr<const QImage> watched = shown;
+        auto shown = std::make_shared<const bmp::Picture>(bmp::Picture{QImage(4, 4, QImage::Format_RGB32), bmp::Rows::TopDown, {}});
+        const std::weak_ptr<const bmp::Picture> watched = shown;
         services::MainWindow().SetPicture(std::move(shown));
 
         const services::Picture next = services::OpenPicture("Pic1001.bmp");

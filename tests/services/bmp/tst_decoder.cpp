@@ -912,7 +912,7 @@ private slots:
 
         try {
             // Asked for room, it decodes no further: its picture is never made.
-            const QImage decoded = bmp::Decode(source, {}, bmp::RowOrder::TopDown, [] { throw RoomAsked{}; });
+            const QImage decoded = bmp::Decode(source, {}, [] { throw RoomAsked{}; });
             QCOMPARE(QString(), reason);
             QCOMPARE(decoded.size(), QSize(width, height));
         } catch (const RoomAsked&) {
