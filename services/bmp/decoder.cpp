@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "channel.h"
 #include "colour.h"
 #include "embedded.h"
 #include "huffman.h"
@@ -23,6 +24,7 @@
 #include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
+#include "words16.h"
 
 namespace bmp {
 
@@ -300,11 +302,18 @@ Own32 Own32Layout(const Header& header)
     return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
 }
 
+// 16-bit pixels are held as the file's words, and made 32-bit ones only
+// where they are shown.
+bool Holds16BitWords(const Header& header)
+{
+    return header.bitCount == 16 && (header.compression == Compression::Rgb || header.masked());
+}
+
 bool RowsReadStraight(const Header& header)
 {
     const bool asStored = header.compression == Compression::Rgb
         && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
-    return asStored || Own32Layout(header) != Own32::No;
+    return asStored || Holds16BitWords(header) || Own32Layout(header) != Own32::No;
 }
 
 // Bytes in one row of a picture of `bits` a pixel, as QImage pads it.
@@ -342,7 +351,11 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
         work = std::min(fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0, MostHuffmanBytes(header));
     } else if (!header.embedded()) {
         const bool readStraight = RowsReadStraight(header);
-        heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
+        heldBits = header.bitCount == 1   ? 1
+            : header.indexed()             ? 8
+            : Holds16BitWords(header)      ? 16
+            : header.bitCount == 24 && readStraight ? 24
+                                                    : 32;
         work = readStraight ? 0 : stored;
     }
     const auto tooLarge = [&] {
@@ -551,46 +564,6 @@ private:
     std::size_t m_leadSize;
 };
 
-// One colour channel of a masked pixel, scaled to 8 bits: v * 255 / max,
-// rounded.
-class Channel {
-public:
-    explicit Channel(std::uint32_t mask)
-        : m_mask(mask)
-        , m_shift(mask == 0 ? 0 : std::countr_zero(mask))
-        , m_max(mask >> m_shift)
-    {
-        if (m_max != 0 && m_max <= kTableLimit) {
-            m_table.resize(m_max + 1);
-            for (std::uint32_t v = 0; v <= m_max; ++v)
-                m_table[v] = scale(v);
-        }
-    }
-
-    bool present() const { return m_mask != 0; }
-
-    std::uint32_t operator()(std::uint32_t pixel) const
-    {
-        const std::uint32_t v = (pixel & m_mask) >> m_shift;
-        return m_table.empty() ? scale(v) : m_table[v];
-    }
-
-private:
-    static constexpr std::uint32_t kTableLimit = 0xffff;
-
-    std::uint8_t scale(std::uint32_t v) const
-    {
-        if (m_max == 0)
-            return 0;
-        return static_cast<std::uint8_t>((std::uint64_t(v) * 255 + m_max / 2) / m_max);
-    }
-
-    std::uint32_t m_mask;
-    int m_shift;
-    std::uint32_t m_max;
-    std::vector<std::uint8_t> m_table;
-};
-
 // 2- and 4-bit indices, unpacked to one byte each: a byte at a time, its
 // indices from the high bits down, the last byte of a row perhaps in part.
 template <unsigned Bits>
@@ -624,90 +597,9 @@ void Decode24(const StoredRows& rows, const Header& header, QImage& image)
     });
 }
 
-// 16-bit pixels without masks of their own are 5-5-5; 32-bit ones
-// without masks are read straight into the picture.
-constexpr std::array<std::uint32_t, 4> kDefault16BitMasks{0x7c00, 0x03e0, 0x001f, 0};
-
-// Every 16-bit value's colour, worked out once where the picture has more
-// pixels than the table has entries, and kept for the frames that follow
-// while their masks and form of alpha are the same, as an animation's
-// most often are. None where the picture is too small to pay for it.
-template <typename Colour>
-const std::vector<std::uint32_t>* Colours16(const std::array<std::uint32_t, 4>& masks, Alpha form, std::uint64_t area,
-                                            const Colour& colour)
-{
-    constexpr std::size_t kValues = 1 << 16;
-    struct Kept {
-        std::array<std::uint32_t, 4> masks{};
-        Alpha form = Alpha::Premultiplied;
-        std::vector<std::uint32_t> table;
-    };
-    thread_local Kept kept;
-    if (!kept.table.empty() && kept.masks == masks && kept.form == form)
-        return &kept.table;
-    if (area <= kValues)
-        return nullptr;
-    kept.table.resize(kValues);
-    for (std::uint32_t value = 0; value < kValues; ++value)
-        kept.table[value] = colour(value);
-    kept.masks = masks;
-    kept.form = form;
-    return &kept.table;
-}
-
-// 5-5-5 and 5-6-5 pixels, the common 16-bit kinds, worked out eight at a
-// time where the processor has SSE2: v * 255 / max rounded is, for every
-// v a 5- or 6-bit channel holds, a multiply, an add and a shift.
-constexpr std::uint32_t Scaled5(std::uint32_t v) { return (v * 527 + 23) >> 6; }
-constexpr std::uint32_t Scaled6(std::uint32_t v) { return (v * 259 + 33) >> 6; }
-
-constexpr bool ScalingIsExact()
-{
-    for (std::uint32_t v = 0; v < 32; ++v)
-        if (Scaled5(v) != (v * 255 + 15) / 31)
-            return false;
-    for (std::uint32_t v = 0; v < 64; ++v)
-        if (Scaled6(v) != (v * 255 + 31) / 63)
-            return false;
-    return true;
-}
-static_assert(ScalingIsExact());
-
-constexpr std::array<std::uint32_t, 4> k565Masks{0xf800, 0x07e0, 0x001f, 0};
-
-#ifdef TIVRANE_SSE2
-// Pixels [0, count - count % 8) of a 5-5-5 or 5-6-5 row; returns how many.
-int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32_t* out)
-{
-    const __m128i low5 = _mm_set1_epi16(0x1f), low6 = _mm_set1_epi16(0x3f);
-    const __m128i multiply5 = _mm_set1_epi16(527), add5 = _mm_set1_epi16(23);
-    const __m128i multiply6 = _mm_set1_epi16(259), add6 = _mm_set1_epi16(33);
-    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xff00));
-    const auto scale5 = [&](__m128i v) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply5), add5), 6);
-    };
-    const auto scale6 = [&](__m128i v) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply6), add6), 6);
-    };
-    int x = 0;
-    for (; x + 8 <= count; x += 8, source += 16) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-        const __m128i blue = scale5(_mm_and_si128(pixels, low5));
-        const __m128i green = green6 ? scale6(_mm_and_si128(_mm_srli_epi16(pixels, 5), low6))
-                                     : scale5(_mm_and_si128(_mm_srli_epi16(pixels, 5), low5));
-        const __m128i red = scale5(_mm_and_si128(_mm_srli_epi16(pixels, green6 ? 11 : 10), low5));
-        const __m128i greenBlue = _mm_or_si128(blue, _mm_slli_epi16(green, 8));
-        const __m128i alphaRed = _mm_or_si128(red, opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(greenBlue, alphaRed));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(greenBlue, alphaRed));
-    }
-    return x;
-}
-#endif
-
 void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
 {
-    const auto masks = header.bitCount == 16 && !header.masked() ? kDefault16BitMasks : header.masks;
+    const auto& masks = header.masks;
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
@@ -715,34 +607,6 @@ void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QIma
         return alpha.present() ? WithAlpha(form, red(pixel), green(pixel), blue(pixel), alpha(pixel))
                                : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
     };
-    if (header.bitCount == 16) {
-#ifdef TIVRANE_SSE2
-        if (masks == kDefault16BitMasks || masks == k565Masks) {
-            const bool green6 = masks == k565Masks;
-            rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
-                std::uint32_t* out = Row(image, header, row);
-                const int done = Decode16Fast(source, width, green6, out);
-                source += 2 * done;
-                for (int x = done; x < width; ++x, source += 2)
-                    out[x] = colour(std::uint32_t(source[0] | source[1] << 8));
-            });
-            return;
-        }
-#endif
-        const std::vector<std::uint32_t>* table = Colours16(masks, form, Area(header), colour);
-        rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
-            std::uint32_t* out = Row(image, header, row);
-            if (table) {
-                const std::uint32_t* colours = table->data();
-                for (int x = 0; x < width; ++x, source += 2)
-                    out[x] = colours[source[0] | source[1] << 8];
-            } else {
-                for (int x = 0; x < width; ++x, source += 2)
-                    out[x] = colour(std::uint32_t(source[0] | source[1] << 8));
-            }
-        });
-        return;
-    }
     // 32-bit pixels with masks of their own: those in Qt's own order were
     // read straight into the picture.
     rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
@@ -1215,6 +1079,7 @@ QImage PictureForStoredRows(const Header& header)
     const QImage::Format format = header.bitCount == 32
         ? (Own32Layout(header) == Own32::Argb ? QImage::Format_ARGB32 : QImage::Format_RGB32)
         : header.bitCount == 24 ? QImage::Format_BGR888
+        : header.bitCount == 16 ? QImage::Format_RGB16
         : header.bitCount == 8  ? QImage::Format_Indexed8
                                 : QImage::Format_Mono;
     QImage image = NewPicture(header.width, header.height, format);
@@ -1359,6 +1224,10 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
     // Alpha stays straight, and colours the file's, until the part on show
     // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
     picture.pixels = DecodeStored(source, header, lead, leadSize, Alpha::Straight, order, picture.rows);
+    if (Holds16BitWords(header)) {
+        picture.storage = Storage::Words16;
+        picture.masks = header.masked() ? header.masks : kDefault16BitMasks;
+    }
     if (ColoursChange(colours, target))
         picture.colours = PendingColours{std::move(colours), target};
     return picture;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "colour.h"
@@ -15,6 +17,11 @@ namespace bmp {
 // The order of a picture's rows: bottom row first, as most files store
 // them and as rows read straight into the picture come.
 enum class Rows { TopDown, BottomUp };
+
+// How a picture's pixels are stored: as their QImage format says, or as a
+// file's 16-bit little-endian words in a Format_RGB16 image's rows, never
+// read as Qt's own, their channels where masks say.
+enum class Storage { QtFormat, Words16 };
 
 // Colours still to be brought from the file's into the target's.
 struct PendingColours {
@@ -28,6 +35,8 @@ struct PendingColours {
 // converted (ShownPart), so a large frame costs what it reads.
 struct Picture {
     QImage pixels;
+    Storage storage = Storage::QtFormat;
+    std::array<std::uint32_t, 4> masks{};
     Rows rows = Rows::TopDown;
     // Where set, the pixels' colours are the file's and their alpha
     // straight; without, ARGB32 pixels are straight and still to be

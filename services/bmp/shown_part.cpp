@@ -4,16 +4,22 @@
 #include "shown_part.h"
 
 #include "premultiply.h"
+#include "words16.h"
 
 namespace bmp {
 
 namespace {
 
-// What is left to do to pixels taken from the picture: their colours
-// brought into the target, then their alpha premultiplied. Each pixel's
-// result is its own, so a part comes out as it would within the whole.
+// What is left to do to pixels taken from the picture: 16-bit words made
+// 32-bit pixels, their colours brought into the target, then their alpha
+// premultiplied. Each pixel's result is its own, so a part comes out as it
+// would within the whole.
 void Finish(QImage& pixels, const Picture& picture)
 {
+    if (picture.storage == Storage::Words16) {
+        const QSize whole = picture.size();
+        pixels = Unpacked16(pixels, picture.masks, static_cast<std::uint64_t>(whole.width()) * whole.height());
+    }
     if (picture.colours)
         ConvertColours(pixels, picture.colours->from, picture.colours->to);
     else
@@ -23,7 +29,7 @@ void Finish(QImage& pixels, const Picture& picture)
 bool DrawnAsItStands(const Picture& picture)
 {
     const QImage::Format format = picture.pixels.format();
-    return !picture.colours && picture.rows == Rows::TopDown
+    return !picture.colours && picture.rows == Rows::TopDown && picture.storage == Storage::QtFormat
         && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
 }
 

@@ -35,7 +35,9 @@ Picture Filled(QSize size, QColor colour, QImage::Format format = QImage::Format
 {
     QImage image(size, format);
     image.fill(colour);
-    return std::make_shared<const bmp::Picture>(bmp::Picture{image, bmp::Rows::TopDown, {}});
+    auto picture = std::make_shared<bmp::Picture>();
+    picture->pixels = image;
+    return picture;
 }
 
 // What the screen shows of the window, as the platform holds it.

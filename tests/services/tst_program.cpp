@@ -196,7 +196,9 @@ private slots:
         file.write(bmp_writer::File(layout, width, height, QByteArray::fromHex("0001")));
         file.close();
         services::Program program(argc, argv, window::MainWindowDefinition);
-        auto shown = std::make_shared<const bmp::Picture>(bmp::Picture{QImage(4, 4, QImage::Format_RGB32), bmp::Rows::TopDown, {}});
+        auto picture = std::make_shared<bmp::Picture>();
+        picture->pixels = QImage(4, 4, QImage::Format_RGB32);
+        std::shared_ptr<const bmp::Picture> shown = std::move(picture);
         const std::weak_ptr<const bmp::Picture> watched = shown;
         services::MainWindow().SetPicture(std::move(shown));
 
