@@ -20,7 +20,6 @@
 #include "colour.h"
 #include "embedded.h"
 #include "huffman.h"
-#include "premultiply.h"
 #include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
@@ -73,21 +72,6 @@ private:
 std::uint32_t FromBgr(const std::uint8_t* bytes)
 {
     return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
-}
-
-// Pixels with alpha, as a colour conversion takes them (straight) or as
-// the window draws them (premultiplied).
-enum class Alpha { Premultiplied, Straight };
-
-QImage::Format AlphaFormat(Alpha alpha)
-{
-    return alpha == Alpha::Straight ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
-}
-
-std::uint32_t WithAlpha(Alpha form, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
-{
-    const std::uint32_t straight = alpha << 24 | red << 16 | green << 8 | blue;
-    return form == Alpha::Straight ? straight : Premultiplied(straight);
 }
 
 // The header phase.
@@ -283,9 +267,9 @@ bool DrawnFasterAsRgb32(const Header& header)
     return header.width * header.height <= kLargestRgb32From24Bit;
 }
 
-// Uncompressed 1- and 8-bit pixels, large 24-bit ones and 32-bit ones in
-// Qt's own order are the picture's own rows byte for byte, read straight
-// into it (32-bit ones then made opaque or premultiplied in place).
+// Uncompressed 1-, 8- and 16-bit pixels, large 24-bit ones and 32-bit ones
+// in Qt's own order are the picture's own rows byte for byte, read
+// straight into it (32-bit ones without alpha then made opaque in place).
 // 32-bit pixels stored as Qt holds them, blue first, but for the fourth
 // byte: unused (XRGB, made opaque) or straight alpha (ARGB).
 enum class Own32 { No, Xrgb, Argb };
@@ -597,15 +581,14 @@ void Decode24(const StoredRows& rows, const Header& header, QImage& image)
     });
 }
 
-void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
+void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
 {
     const auto& masks = header.masks;
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const auto colour = [&](std::uint32_t pixel) {
-        return alpha.present() ? WithAlpha(form, red(pixel), green(pixel), blue(pixel), alpha(pixel))
-                               : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
     };
     // 32-bit pixels with masks of their own: those in Qt's own order were
     // read straight into the picture.
@@ -650,7 +633,7 @@ Deep DeepTables()
     return tables;
 }
 
-void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
+void Decode64(const StoredRows& rows, const Header& header, QImage& image)
 {
     static const Deep deep = DeepTables();
     const std::uint8_t* const colour = deep.colour.data();
@@ -661,11 +644,8 @@ void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& 
         for (int x = 0; x < width; ++x, source += 8) {
             // Blue, green, red and alpha, from the low bits up.
             const std::uint64_t stored = LittleU64(source);
-            const std::uint32_t opacity = alpha[stored >> 48];
-            const std::uint32_t straight = opacity << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
+            out[x] = std::uint32_t(alpha[stored >> 48]) << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
                 | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
-            // An opaque pixel is its own premultiplied form.
-            out[x] = form == Alpha::Straight || opacity == 0xff ? straight : Premultiplied(straight);
         }
     });
 }
@@ -1009,10 +989,10 @@ void FillSkippedPixels(const SkippedPixels& skipped, const Header& header, QImag
 
 // Every pixel is opaque or wholly see-through, which in straight and
 // premultiplied form alike is 0.
-QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header, Alpha form)
+QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
 {
     if (header.compression == Compression::Os2Rle24) {
-        QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
+        QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32);
         // Skipped pixels are made 0, see-through; opaque pixels are plain
         // RGB32 already.
         const RunLengthResult result =
@@ -1036,11 +1016,10 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         // see-through; with all 256 in use, they need 32-bit pixels.
         const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
         if (spare == result.indexUsed.end()) {
-            // Palette colours are opaque, so premultiplied as they stand.
             // Skipped indices are given a value first, so that none is
             // read before it is set.
             FillSkippedPixels<std::uint8_t>(result.skipped, header, image, 0);
-            QImage argb = NewPicture(header.width, header.height, AlphaFormat(form));
+            QImage argb = NewPicture(header.width, header.height, QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* indices = image.constScanLine(y);
                 auto* out = reinterpret_cast<std::uint32_t*>(argb.scanLine(y));
@@ -1090,7 +1069,7 @@ QImage PictureForStoredRows(const Header& header)
 
 // The pixel phase of uncompressed rows that are decoded, not read
 // straight into the picture.
-QImage DecodeRows(const StoredRows& rows, const Header& header, Alpha form)
+QImage DecodeRows(const StoredRows& rows, const Header& header)
 {
     if (header.indexed()) {
         // 2- or 4-bit indices: 1- and 8-bit rows are read straight.
@@ -1102,13 +1081,13 @@ QImage DecodeRows(const StoredRows& rows, const Header& header, Alpha form)
             UnpackIndices<2>(rows, header, image);
         return image;
     }
-    QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? AlphaFormat(form) : QImage::Format_RGB32);
+    QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (header.bitCount == 24)
         Decode24(rows, header, image);
     else if (header.bitCount == 64)
-        Decode64(rows, header, form, image);
+        Decode64(rows, header, image);
     else
-        DecodeMasked(rows, header, form, image);
+        DecodeMasked(rows, header, image);
     return image;
 }
 
@@ -1144,7 +1123,7 @@ QByteArray ReadProfile(Source& source, const Header& header)
 }
 
 // The picture of a file that stores its own pixels.
-QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form,
+QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize,
                     RowOrder order, Rows& held)
 {
     if (RowsReadStraight(header)) {
@@ -1164,18 +1143,16 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
                              std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
             source.read(header.pixelOffset, rows);
         }
-        // An unused fourth byte made opaque; straight alpha premultiplied, as
-        // every other picture's is (other formats stand as they are). The
-        // file's bytes are Qt's words only on a little-endian machine.
+        // An unused fourth byte made opaque; straight alpha stays so, as
+        // every other picture's does until it is shown. The file's bytes are
+        // Qt's words only on a little-endian machine.
         const Own32 own = Own32Layout(header);
         if (own == Own32::Xrgb || (own == Own32::Argb && !kFileBytesAreNativeWords))
             MakeNativeWords(picture, own == Own32::Xrgb ? kOpaque : 0);
-        if (own != Own32::Xrgb && form == Alpha::Premultiplied)
-            PremultiplyInPlace(picture);
         return picture;
     }
     if (!header.runLength() && !header.huffman())
-        return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
+        return DecodeRows(StoredRows(source, header, lead, leadSize), header);
     // Runs and codes cross rows: the data is decoded whole, from the lead
     // where it is all there, else read, every byte of it read over, so not
     // zeroed first.
@@ -1194,7 +1171,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         DecodeModifiedHuffman({data, size}, header.topDown, picture);
         return picture;
     }
-    return DecodeRunLengthPicture(data, size, header, form);
+    return DecodeRunLengthPicture(data, size, header);
 }
 
 } // namespace
@@ -1223,7 +1200,7 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
         makeRoom();
     // Alpha stays straight, and colours the file's, until the part on show
     // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
-    picture.pixels = DecodeStored(source, header, lead, leadSize, Alpha::Straight, order, picture.rows);
+    picture.pixels = DecodeStored(source, header, lead, leadSize, order, picture.rows);
     if (Holds16BitWords(header)) {
         picture.storage = Storage::Words16;
         picture.masks = header.masked() ? header.masks : kDefault16BitMasks;
