@@ -335,11 +335,14 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
         work = std::min(fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0, MostHuffmanBytes(header));
     } else if (!header.embedded()) {
         const bool readStraight = RowsReadStraight(header);
-        heldBits = header.bitCount == 1   ? 1
-            : header.indexed()             ? 8
-            : Holds16BitWords(header)      ? 16
-            : header.bitCount == 24 && readStraight ? 24
-                                                    : 32;
+        if (header.bitCount == 1)
+            heldBits = 1;
+        else if (header.indexed())
+            heldBits = 8;
+        else if (Holds16BitWords(header))
+            heldBits = 16;
+        else if (header.bitCount == 24 && readStraight)
+            heldBits = 24;
         work = readStraight ? 0 : stored;
     }
     const auto tooLarge = [&] {
