@@ -20,6 +20,7 @@
 #include "colour.h"
 #include "embedded.h"
 #include "huffman.h"
+#include "picture_memory.h"
 #include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
@@ -477,7 +478,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
 
 QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format)
 {
-    QImage image(static_cast<int>(width), static_cast<int>(height), format);
+    QImage image = NewPictureMemory(static_cast<int>(width), static_cast<int>(height), format);
     if (image.isNull())
         Refuse(QCoreApplication::translate("bmp", "out of memory"));
     return image;
