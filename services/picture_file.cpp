@@ -4,8 +4,6 @@
 // The frame files: each read from disk for the decoder, and a failure
 // reported with the file's name, its folder and the reason.
 
-#include <QImage>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -153,8 +151,8 @@ Picture OpenPicture(const std::string& fileName)
         File file(fileName);
         // A frame too large to be held beside the one on show is read once
         // the window has given that one up.
-        return std::make_shared<const QImage>(
-            bmp::Decode(file, ScreenColours(), bmp::RowOrder::AsStored, GiveUpShownPicture));
+        return std::make_shared<const bmp::Picture>(
+            bmp::DecodePicture(file, ScreenColours(), bmp::RowOrder::AsStored, GiveUpShownPicture));
     } catch (const std::bad_alloc&) {
         reason = Translated("PictureFile", "out of memory");
     } catch (const std::runtime_error& error) {

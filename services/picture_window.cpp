@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "services/bmp/decoder.h"
+#include "services/bmp/shown_part.h"
 #include "translated.h"
 
 namespace services {
@@ -177,23 +177,10 @@ void PictureWidget::paintEvent(QPaintEvent* event)
     const QRect shown = event->rect() & QRect(QPoint(0, 0), m_picture->size());
     if (shown.isEmpty())
         return;
-    const QImage::Format format = m_picture->format();
-    const bool upsideDown = bmp::UpsideDown(*m_picture);
-    if (!upsideDown && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied)) {
-        painter.drawImage(shown, *m_picture, shown);
-        return;
-    }
-    // Qt blends other formats through its general path, which hands each
-    // paint to its thread pool; the part on show, made Qt's own 32-bit form
-    // here first (and right way up, where the picture holds its rows bottom
-    // row first), is a plain copy.
-    QImage part = m_picture->copy(upsideDown ? QRect(shown.left(), m_picture->height() - 1 - shown.bottom(),
-                                                     shown.width(), shown.height())
-                                             : shown);
-    if (upsideDown)
-        part = std::move(part).mirrored(false, true);
-    painter.drawImage(shown, part.convertToFormat(m_picture->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                                : QImage::Format_RGB32));
+    // Qt blends formats other than its own 32-bit ones through its general
+    // path, which hands each paint to its thread pool; the part on show,
+    // made one of those, is a plain copy.
+    painter.drawImage(shown, bmp::ShownPart(*m_picture, shown));
 }
 
 } // namespace services

@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-class QImage;
+namespace bmp {
+struct Picture;
+}
 
 // The window and picture services the animation calls. The program
 // defines MainWindow() and OpenPicture(); the animation's tests link a
@@ -19,7 +21,7 @@ class QImage;
 namespace services {
 
 // A decoded picture, shared: the window keeps the one it shows.
-using Picture = std::shared_ptr<const QImage>;
+using Picture = std::shared_ptr<const bmp::Picture>;
 
 using Twips = float;
 

@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "channel.h"
 #include "colour.h"
 #include "embedded.h"
 #include "huffman.h"
-#include "premultiply.h"
+#include "picture_memory.h"
+#include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
+#include "words16.h"
 
 namespace bmp {
 
@@ -70,21 +73,6 @@ private:
 std::uint32_t FromBgr(const std::uint8_t* bytes)
 {
     return kOpaque | std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[1]) << 8 | bytes[0];
-}
-
-// Pixels with alpha, as a colour conversion takes them (straight) or as
-// the window draws them (premultiplied).
-enum class Alpha { Premultiplied, Straight };
-
-QImage::Format AlphaFormat(Alpha alpha)
-{
-    return alpha == Alpha::Straight ? QImage::Format_ARGB32 : QImage::Format_ARGB32_Premultiplied;
-}
-
-std::uint32_t WithAlpha(Alpha form, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha)
-{
-    const std::uint32_t straight = alpha << 24 | red << 16 | green << 8 | blue;
-    return form == Alpha::Straight ? straight : Premultiplied(straight);
 }
 
 // The header phase.
@@ -280,9 +268,9 @@ bool DrawnFasterAsRgb32(const Header& header)
     return header.width * header.height <= kLargestRgb32From24Bit;
 }
 
-// Uncompressed 1- and 8-bit pixels, large 24-bit ones and 32-bit ones in
-// Qt's own order are the picture's own rows byte for byte, read straight
-// into it (32-bit ones then made opaque or premultiplied in place).
+// Uncompressed 1-, 8- and 16-bit pixels, large 24-bit ones and 32-bit ones
+// in Qt's own order are the picture's own rows byte for byte, read
+// straight into it (32-bit ones without alpha then made opaque in place).
 // 32-bit pixels stored as Qt holds them, blue first, but for the fourth
 // byte: unused (XRGB, made opaque) or straight alpha (ARGB).
 enum class Own32 { No, Xrgb, Argb };
@@ -299,11 +287,18 @@ Own32 Own32Layout(const Header& header)
     return header.masks[3] == 0 ? Own32::Xrgb : header.masks[3] == kFourthByte ? Own32::Argb : Own32::No;
 }
 
+// 16-bit pixels are held as the file's words, and made 32-bit ones only
+// where they are shown.
+bool Holds16BitWords(const Header& header)
+{
+    return header.bitCount == 16 && (header.compression == Compression::Rgb || header.masked());
+}
+
 bool RowsReadStraight(const Header& header)
 {
     const bool asStored = header.compression == Compression::Rgb
         && (header.bitCount == 1 || header.bitCount == 8 || (header.bitCount == 24 && !DrawnFasterAsRgb32(header)));
-    return asStored || Own32Layout(header) != Own32::No;
+    return asStored || Holds16BitWords(header) || Own32Layout(header) != Own32::No;
 }
 
 // Bytes in one row of a picture of `bits` a pixel, as QImage pads it.
@@ -341,7 +336,14 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
         work = std::min(fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0, MostHuffmanBytes(header));
     } else if (!header.embedded()) {
         const bool readStraight = RowsReadStraight(header);
-        heldBits = header.bitCount == 1 ? 1 : header.indexed() ? 8 : header.bitCount == 24 && readStraight ? 24 : 32;
+        if (header.bitCount == 1)
+            heldBits = 1;
+        else if (header.indexed())
+            heldBits = 8;
+        else if (Holds16BitWords(header))
+            heldBits = 16;
+        else if (header.bitCount == 24 && readStraight)
+            heldBits = 24;
         work = readStraight ? 0 : stored;
     }
     const auto tooLarge = [&] {
@@ -476,7 +478,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
 
 QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format)
 {
-    QImage image(static_cast<int>(width), static_cast<int>(height), format);
+    QImage image = NewPictureMemory(static_cast<int>(width), static_cast<int>(height), format);
     if (image.isNull())
         Refuse(QCoreApplication::translate("bmp", "out of memory"));
     return image;
@@ -550,46 +552,6 @@ private:
     std::size_t m_leadSize;
 };
 
-// One colour channel of a masked pixel, scaled to 8 bits: v * 255 / max,
-// rounded.
-class Channel {
-public:
-    explicit Channel(std::uint32_t mask)
-        : m_mask(mask)
-        , m_shift(mask == 0 ? 0 : std::countr_zero(mask))
-        , m_max(mask >> m_shift)
-    {
-        if (m_max != 0 && m_max <= kTableLimit) {
-            m_table.resize(m_max + 1);
-            for (std::uint32_t v = 0; v <= m_max; ++v)
-                m_table[v] = scale(v);
-        }
-    }
-
-    bool present() const { return m_mask != 0; }
-
-    std::uint32_t operator()(std::uint32_t pixel) const
-    {
-        const std::uint32_t v = (pixel & m_mask) >> m_shift;
-        return m_table.empty() ? scale(v) : m_table[v];
-    }
-
-private:
-    static constexpr std::uint32_t kTableLimit = 0xffff;
-
-    std::uint8_t scale(std::uint32_t v) const
-    {
-        if (m_max == 0)
-            return 0;
-        return static_cast<std::uint8_t>((std::uint64_t(v) * 255 + m_max / 2) / m_max);
-    }
-
-    std::uint32_t m_mask;
-    int m_shift;
-    std::uint32_t m_max;
-    std::vector<std::uint8_t> m_table;
-};
-
 // 2- and 4-bit indices, unpacked to one byte each: a byte at a time, its
 // indices from the high bits down, the last byte of a row perhaps in part.
 template <unsigned Bits>
@@ -623,125 +585,15 @@ void Decode24(const StoredRows& rows, const Header& header, QImage& image)
     });
 }
 
-// 16-bit pixels without masks of their own are 5-5-5; 32-bit ones
-// without masks are read straight into the picture.
-constexpr std::array<std::uint32_t, 4> kDefault16BitMasks{0x7c00, 0x03e0, 0x001f, 0};
-
-// Every 16-bit value's colour, worked out once where the picture has more
-// pixels than the table has entries, and kept for the frames that follow
-// while their masks and form of alpha are the same, as an animation's
-// most often are. None where the picture is too small to pay for it.
-template <typename Colour>
-const std::vector<std::uint32_t>* Colours16(const std::array<std::uint32_t, 4>& masks, Alpha form, std::uint64_t area,
-                                            const Colour& colour)
+void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
 {
-    constexpr std::size_t kValues = 1 << 16;
-    struct Kept {
-        std::array<std::uint32_t, 4> masks{};
-        Alpha form = Alpha::Premultiplied;
-        std::vector<std::uint32_t> table;
-    };
-    thread_local Kept kept;
-    if (!kept.table.empty() && kept.masks == masks && kept.form == form)
-        return &kept.table;
-    if (area <= kValues)
-        return nullptr;
-    kept.table.resize(kValues);
-    for (std::uint32_t value = 0; value < kValues; ++value)
-        kept.table[value] = colour(value);
-    kept.masks = masks;
-    kept.form = form;
-    return &kept.table;
-}
-
-// 5-5-5 and 5-6-5 pixels, the common 16-bit kinds, worked out eight at a
-// time where the processor has SSE2: v * 255 / max rounded is, for every
-// v a 5- or 6-bit channel holds, a multiply, an add and a shift.
-constexpr std::uint32_t Scaled5(std::uint32_t v) { return (v * 527 + 23) >> 6; }
-constexpr std::uint32_t Scaled6(std::uint32_t v) { return (v * 259 + 33) >> 6; }
-
-constexpr bool ScalingIsExact()
-{
-    for (std::uint32_t v = 0; v < 32; ++v)
-        if (Scaled5(v) != (v * 255 + 15) / 31)
-            return false;
-    for (std::uint32_t v = 0; v < 64; ++v)
-        if (Scaled6(v) != (v * 255 + 31) / 63)
-            return false;
-    return true;
-}
-static_assert(ScalingIsExact());
-
-constexpr std::array<std::uint32_t, 4> k565Masks{0xf800, 0x07e0, 0x001f, 0};
-
-#ifdef TIVRANE_SSE2
-// Pixels [0, count - count % 8) of a 5-5-5 or 5-6-5 row; returns how many.
-int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32_t* out)
-{
-    const __m128i low5 = _mm_set1_epi16(0x1f), low6 = _mm_set1_epi16(0x3f);
-    const __m128i multiply5 = _mm_set1_epi16(527), add5 = _mm_set1_epi16(23);
-    const __m128i multiply6 = _mm_set1_epi16(259), add6 = _mm_set1_epi16(33);
-    const __m128i opaque = _mm_set1_epi16(static_cast<short>(0xff00));
-    const auto scale5 = [&](__m128i v) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply5), add5), 6);
-    };
-    const auto scale6 = [&](__m128i v) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, multiply6), add6), 6);
-    };
-    int x = 0;
-    for (; x + 8 <= count; x += 8, source += 16) {
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-        const __m128i blue = scale5(_mm_and_si128(pixels, low5));
-        const __m128i green = green6 ? scale6(_mm_and_si128(_mm_srli_epi16(pixels, 5), low6))
-                                     : scale5(_mm_and_si128(_mm_srli_epi16(pixels, 5), low5));
-        const __m128i red = scale5(_mm_and_si128(_mm_srli_epi16(pixels, green6 ? 11 : 10), low5));
-        const __m128i greenBlue = _mm_or_si128(blue, _mm_slli_epi16(green, 8));
-        const __m128i alphaRed = _mm_or_si128(red, opaque);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(greenBlue, alphaRed));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(greenBlue, alphaRed));
-    }
-    return x;
-}
-#endif
-
-void DecodeMasked(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
-{
-    const auto masks = header.bitCount == 16 && !header.masked() ? kDefault16BitMasks : header.masks;
+    const auto& masks = header.masks;
     const int width = static_cast<int>(header.width);
 
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
     const auto colour = [&](std::uint32_t pixel) {
-        return alpha.present() ? WithAlpha(form, red(pixel), green(pixel), blue(pixel), alpha(pixel))
-                               : kOpaque | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
     };
-    if (header.bitCount == 16) {
-#ifdef TIVRANE_SSE2
-        if (masks == kDefault16BitMasks || masks == k565Masks) {
-            const bool green6 = masks == k565Masks;
-            rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
-                std::uint32_t* out = Row(image, header, row);
-                const int done = Decode16Fast(source, width, green6, out);
-                source += 2 * done;
-                for (int x = done; x < width; ++x, source += 2)
-                    out[x] = colour(std::uint32_t(source[0] | source[1] << 8));
-            });
-            return;
-        }
-#endif
-        const std::vector<std::uint32_t>* table = Colours16(masks, form, Area(header), colour);
-        rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
-            std::uint32_t* out = Row(image, header, row);
-            if (table) {
-                const std::uint32_t* colours = table->data();
-                for (int x = 0; x < width; ++x, source += 2)
-                    out[x] = colours[source[0] | source[1] << 8];
-            } else {
-                for (int x = 0; x < width; ++x, source += 2)
-                    out[x] = colour(std::uint32_t(source[0] | source[1] << 8));
-            }
-        });
-        return;
-    }
     // 32-bit pixels with masks of their own: those in Qt's own order were
     // read straight into the picture.
     rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
@@ -785,7 +637,7 @@ Deep DeepTables()
     return tables;
 }
 
-void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& image)
+void Decode64(const StoredRows& rows, const Header& header, QImage& image)
 {
     static const Deep deep = DeepTables();
     const std::uint8_t* const colour = deep.colour.data();
@@ -796,11 +648,8 @@ void Decode64(const StoredRows& rows, const Header& header, Alpha form, QImage& 
         for (int x = 0; x < width; ++x, source += 8) {
             // Blue, green, red and alpha, from the low bits up.
             const std::uint64_t stored = LittleU64(source);
-            const std::uint32_t opacity = alpha[stored >> 48];
-            const std::uint32_t straight = opacity << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
+            out[x] = std::uint32_t(alpha[stored >> 48]) << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
                 | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
-            // An opaque pixel is its own premultiplied form.
-            out[x] = form == Alpha::Straight || opacity == 0xff ? straight : Premultiplied(straight);
         }
     });
 }
@@ -1144,10 +993,10 @@ void FillSkippedPixels(const SkippedPixels& skipped, const Header& header, QImag
 
 // Every pixel is opaque or wholly see-through, which in straight and
 // premultiplied form alike is 0.
-QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header, Alpha form)
+QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
 {
     if (header.compression == Compression::Os2Rle24) {
-        QImage image = NewPicture(header.width, header.height, AlphaFormat(form));
+        QImage image = NewPicture(header.width, header.height, QImage::Format_ARGB32);
         // Skipped pixels are made 0, see-through; opaque pixels are plain
         // RGB32 already.
         const RunLengthResult result =
@@ -1171,11 +1020,10 @@ QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, cons
         // see-through; with all 256 in use, they need 32-bit pixels.
         const auto spare = std::find(result.indexUsed.begin(), result.indexUsed.end(), false);
         if (spare == result.indexUsed.end()) {
-            // Palette colours are opaque, so premultiplied as they stand.
             // Skipped indices are given a value first, so that none is
             // read before it is set.
             FillSkippedPixels<std::uint8_t>(result.skipped, header, image, 0);
-            QImage argb = NewPicture(header.width, header.height, AlphaFormat(form));
+            QImage argb = NewPicture(header.width, header.height, QImage::Format_ARGB32);
             for (int y = 0; y < image.height(); ++y) {
                 const std::uint8_t* indices = image.constScanLine(y);
                 auto* out = reinterpret_cast<std::uint32_t*>(argb.scanLine(y));
@@ -1214,6 +1062,7 @@ QImage PictureForStoredRows(const Header& header)
     const QImage::Format format = header.bitCount == 32
         ? (Own32Layout(header) == Own32::Argb ? QImage::Format_ARGB32 : QImage::Format_RGB32)
         : header.bitCount == 24 ? QImage::Format_BGR888
+        : header.bitCount == 16 ? QImage::Format_RGB16
         : header.bitCount == 8  ? QImage::Format_Indexed8
                                 : QImage::Format_Mono;
     QImage image = NewPicture(header.width, header.height, format);
@@ -1224,7 +1073,7 @@ QImage PictureForStoredRows(const Header& header)
 
 // The pixel phase of uncompressed rows that are decoded, not read
 // straight into the picture.
-QImage DecodeRows(const StoredRows& rows, const Header& header, Alpha form)
+QImage DecodeRows(const StoredRows& rows, const Header& header)
 {
     if (header.indexed()) {
         // 2- or 4-bit indices: 1- and 8-bit rows are read straight.
@@ -1236,13 +1085,13 @@ QImage DecodeRows(const StoredRows& rows, const Header& header, Alpha form)
             UnpackIndices<2>(rows, header, image);
         return image;
     }
-    QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? AlphaFormat(form) : QImage::Format_RGB32);
+    QImage image = NewPicture(header.width, header.height, HasAlpha(header) ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (header.bitCount == 24)
         Decode24(rows, header, image);
     else if (header.bitCount == 64)
-        Decode64(rows, header, form, image);
+        Decode64(rows, header, image);
     else
-        DecodeMasked(rows, header, form, image);
+        DecodeMasked(rows, header, image);
     return image;
 }
 
@@ -1277,13 +1126,9 @@ QByteArray ReadProfile(Source& source, const Header& header)
     return profile;
 }
 
-// A picture's mark of rows held bottom row first.
-constexpr char kRowOrderKey[] = "Rows";
-constexpr char kBottomUp[] = "bottom-up";
-
 // The picture of a file that stores its own pixels.
-QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize, Alpha form,
-                    RowOrder order)
+QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize,
+                    RowOrder order, Rows& held)
 {
     if (RowsReadStraight(header)) {
         QImage picture = PictureForStoredRows(header);
@@ -1294,7 +1139,7 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
             && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
             ReadBytes(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
             if (!header.topDown)
-                picture.setText(kRowOrderKey, kBottomUp);
+                held = Rows::BottomUp;
         } else {
             std::vector<iovec> rows(static_cast<std::size_t>(header.height));
             for (std::size_t row = 0; row < rows.size(); ++row)
@@ -1302,18 +1147,16 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
                              std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
             source.read(header.pixelOffset, rows);
         }
-        // An unused fourth byte made opaque; straight alpha premultiplied, as
-        // every other picture's is (other formats stand as they are). The
-        // file's bytes are Qt's words only on a little-endian machine.
+        // An unused fourth byte made opaque; straight alpha stays so, as
+        // every other picture's does until it is shown. The file's bytes are
+        // Qt's words only on a little-endian machine.
         const Own32 own = Own32Layout(header);
         if (own == Own32::Xrgb || (own == Own32::Argb && !kFileBytesAreNativeWords))
             MakeNativeWords(picture, own == Own32::Xrgb ? kOpaque : 0);
-        if (own != Own32::Xrgb && form == Alpha::Premultiplied)
-            PremultiplyInPlace(picture);
         return picture;
     }
     if (!header.runLength() && !header.huffman())
-        return DecodeRows(StoredRows(source, header, lead, leadSize), header, form);
+        return DecodeRows(StoredRows(source, header, lead, leadSize), header);
     // Runs and codes cross rows: the data is decoded whole, from the lead
     // where it is all there, else read, every byte of it read over, so not
     // zeroed first.
@@ -1332,12 +1175,12 @@ QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* le
         DecodeModifiedHuffman({data, size}, header.topDown, picture);
         return picture;
     }
-    return DecodeRunLengthPicture(data, size, header, form);
+    return DecodeRunLengthPicture(data, size, header);
 }
 
 } // namespace
 
-QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
+Picture DecodePicture(Source& source, const Target& target, RowOrder order, const MakeRoom& makeRoom)
 {
     const std::uint64_t fileSize = source.size();
     std::uint8_t lead[kLeadBytes];
@@ -1347,35 +1190,47 @@ QImage Decode(Source& source, const Target& target, RowOrder order, const MakeRo
     // The file's own profile first; an embedded stream's colour data
     // stands where the file gives none.
     Colours colours{ReadProfile(source, header), header.intent};
+    Picture picture;
     if (header.embedded()) {
         const EmbeddedStream stream = ReadEmbeddedStream(source, header);
         if (colours.profile.isEmpty())
             colours.profile = stream.profile;
         CheckStreamWork(stream, header, colours, target);
-        QImage picture = DecodeEmbeddedStream(stream, header);
-        ConvertColours(picture, colours, target);
+        // Qt's reader makes the whole picture anyway: converted whole.
+        picture.pixels = DecodeEmbeddedStream(stream, header);
+        ConvertColours(picture.pixels, colours, target);
         return picture;
     }
     if (header.heldAlone && makeRoom)
         makeRoom();
-    // A frame in sRGB shown in sRGB pays nothing for colours.
-    const Alpha form = ColoursChange(colours, target) ? Alpha::Straight : Alpha::Premultiplied;
-    QImage picture = DecodeStored(source, header, lead, leadSize, form, order);
-    if (form == Alpha::Straight)
-        ConvertColours(picture, colours, target);
+    // Alpha stays straight, and colours the file's, until the part on show
+    // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
+    picture.pixels = DecodeStored(source, header, lead, leadSize, order, picture.rows);
+    if (Holds16BitWords(header)) {
+        picture.storage = Storage::Words16;
+        picture.masks = header.masked() ? header.masks : kDefault16BitMasks;
+    }
+    if (ColoursChange(colours, target))
+        picture.colours = PendingColours{std::move(colours), target};
     return picture;
 }
 
-bool UpsideDown(const QImage& picture)
-{
-    return picture.text(kRowOrderKey) == QLatin1String(kBottomUp);
-}
-
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
-              const MakeRoom& makeRoom)
+Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& target, RowOrder order,
+                      const MakeRoom& makeRoom)
 {
     MemorySource source(data, size);
-    return Decode(source, target, order, makeRoom);
+    return DecodePicture(source, target, order, makeRoom);
+}
+
+QImage Decode(Source& source, const Target& target, const MakeRoom& makeRoom)
+{
+    return Settled(DecodePicture(source, target, RowOrder::TopDown, makeRoom));
+}
+
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target, const MakeRoom& makeRoom)
+{
+    MemorySource source(data, size);
+    return Decode(source, target, makeRoom);
 }
 
 } // namespace bmp

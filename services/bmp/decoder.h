@@ -14,6 +14,7 @@
 
 #include "colour.h"
 #include "header.h"
+#include "picture.h"
 
 namespace bmp {
 
@@ -29,10 +30,10 @@ public:
     virtual void read(std::uint64_t offset, std::span<iovec> buffers) = 0;
 };
 
-// The order of a picture's rows. Rows read straight into the picture, as
-// large 24-bit and 8-bit ones are, come in one read where the caller takes
-// them as the file stores them, bottom row first in most files, and turns
-// such a picture right way up where it shows it (UpsideDown says which).
+// The order a caller takes a picture's rows in. Rows read straight into
+// the picture, as large 24-bit and 8-bit ones are, come in one read where
+// the caller takes them as the file stores them, bottom row first in most
+// files (the picture's rows say which).
 enum class RowOrder { TopDown, AsStored };
 
 // The picture a BMP file holds, its colours in the target's and its alpha
@@ -59,15 +60,22 @@ enum class RowOrder { TopDown, AsStored };
 // decoded only after makeRoom, where given, has run between the phases:
 // there the caller gives up the picture it holds.
 using MakeRoom = std::function<void()>;
-QImage Decode(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
-              const MakeRoom& makeRoom = {});
+
+// DecodePicture leaves a picture as it is held: 16-bit pixels as the
+// file's words, alpha straight and colours the file's where they change,
+// for ShownPart to finish the part on show (an embedded stream's picture,
+// which Qt's reader makes whole, finished whole).
+Picture DecodePicture(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
+                      const MakeRoom& makeRoom = {});
+Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& target = {},
+                      RowOrder order = RowOrder::TopDown, const MakeRoom& makeRoom = {});
+
+// The whole picture finished, top row first: colours in the target's,
+// alpha premultiplied, in the format the picture is held in (16-bit
+// pixels made RGB32 or ARGB32_Premultiplied), through what ShownPart does.
+QImage Decode(Source& source, const Target& target = {}, const MakeRoom& makeRoom = {});
 
 // From a whole file in memory.
-QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {},
-              RowOrder order = RowOrder::TopDown, const MakeRoom& makeRoom = {});
-
-// Whether picture holds its rows bottom row first, as Decode leaves those
-// of a bottom-up file read straight where it was asked for them AsStored.
-bool UpsideDown(const QImage& picture);
+QImage Decode(const std::uint8_t* data, std::size_t size, const Target& target = {}, const MakeRoom& makeRoom = {});
 
 } // namespace bmp

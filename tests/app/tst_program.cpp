@@ -13,6 +13,7 @@
 #include "animation/animation.h"
 #include "app/fatal_error.h"
 #include "app/program.h"
+#include "services/bmp/picture.h"
 #include "window/main_window.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
@@ -211,8 +212,10 @@ private slots:
         file.write(bmp_writer::File(layout, width, height, QByteArray::fromHex("0001")));
         file.close();
         app::Program program(argc, argv, window::MainWindowDefinition);
-        auto shown = std::make_shared<const QImage>(4, 4, QImage::Format_RGB32);
-        const std::weak_ptr<const QImage> watched = shown;
+        auto picture = std::make_shared<bmp::Picture>();
+        picture->pixels = QImage(4, 4, QImage::Format_RGB32);
+        std::shared_ptr<const bmp::Picture> shown = std::move(picture);
+        const std::weak_ptr<const bmp::Picture> watched = shown;
         services::MainWindow().SetPicture(std::move(shown));
 
         const services::Picture next = services::OpenPicture("Pic1001.bmp");

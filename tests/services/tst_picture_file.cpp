@@ -20,6 +20,7 @@
 
 #include "services/bmp/decoder.h"
 #include "services/bmp/header.h"
+#include "services/bmp/shown_part.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
@@ -150,13 +151,12 @@ private slots:
 
         const services::Picture picture = services::OpenPicture("Pic1001.bmp");
 
-        QCOMPARE(picture->format(), format);
+        QCOMPARE(picture->pixels.format(), format);
         // Rows read straight come in the file's own order, for the window
         // to turn.
         const bool readStraight = format != QImage::Format_RGB32;
-        QCOMPARE(bmp::UpsideDown(*picture), readStraight && !topDown);
-        const QImage upright = bmp::UpsideDown(*picture) ? picture->mirrored(false, true) : *picture;
-        QCOMPARE(upright.convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(picture->rows == bmp::Rows::BottomUp, readStraight && !topDown);
+        QCOMPARE(bmp::Settled(*picture).convertToFormat(QImage::Format_RGB32), expected);
     }
 
     // Every row must answer at once: a FIFO or device that blocked the open

@@ -35,7 +35,9 @@ Picture Filled(QSize size, QColor colour, QImage::Format format = QImage::Format
 {
     QImage image(size, format);
     image.fill(colour);
-    return std::make_shared<const QImage>(image);
+    auto picture = std::make_shared<bmp::Picture>();
+    picture->pixels = image;
+    return picture;
 }
 
 // What the screen shows of the window, as the platform holds it.
@@ -152,8 +154,8 @@ private slots:
         OpenAsStartUpDoes(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
 
-        window.SetPicture(std::make_shared<const QImage>(
-            bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()))));
+        window.SetPicture(std::make_shared<const bmp::Picture>(
+            bmp::DecodePicture(reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()))));
         window.Refresh();
 
         QCOMPARE(OnScreen(window.widget()).pixelColor(0, 0), QColor(240, 103, 103));
@@ -181,12 +183,12 @@ private slots:
                 values.push_back(bits == 8 ? std::uint64_t((x + 3 * y) & 0xff) : std::uint64_t(x << 16 | y << 8 | 7));
         const QByteArray file = bmp_writer::File(layout, kSide, kSide, bmp_writer::Rows(layout, kSide, kSide, values));
         const auto decoded = [&](bmp::RowOrder order) {
-            return std::make_shared<const QImage>(bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()),
-                                                              static_cast<std::size_t>(file.size()), {}, order));
+            return std::make_shared<const bmp::Picture>(bmp::DecodePicture(
+                reinterpret_cast<const std::uint8_t*>(file.constData()), static_cast<std::size_t>(file.size()), {}, order));
         };
         const Picture asStored = decoded(bmp::RowOrder::AsStored), topDown = decoded(bmp::RowOrder::TopDown);
-        QVERIFY(bmp::UpsideDown(*asStored));
-        QVERIFY(!bmp::UpsideDown(*topDown));
+        QCOMPARE(asStored->rows, bmp::Rows::BottomUp);
+        QCOMPARE(topDown->rows, bmp::Rows::TopDown);
         PictureWindow window(MainWindowCounting());
         OpenAsStartUpDoes(window);
         QVERIFY(QTest::qWaitForWindowExposed(&window.widget()));
@@ -198,7 +200,7 @@ private slots:
         window.Refresh();
 
         QCOMPARE(OnScreen(window.widget()), expected);
-        QCOMPARE(expected.pixel(5, 9), topDown->pixel(5, 9) | 0xff000000);
+        QCOMPARE(expected.pixel(5, 9), topDown->pixels.pixel(5, 9) | 0xff000000);
     }
 
     void refreshPaintsAtOnceAndANewPictureReplacesTheOld()

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "services/bmp/decoder.h"
+#include "services/bmp/shown_part.h"
 #include "services/services.h"
 #include "tests/support/bmp_writer.h"
 
@@ -97,8 +98,7 @@ private slots:
 
         // Every byte came through the short reads.
         QVERIFY2(calls >= file.size() / bytes, qPrintable(QString("%1 reads").arg(calls)));
-        const QImage upright = bmp::UpsideDown(*picture) ? picture->mirrored(false, true) : *picture;
-        QCOMPARE(upright.convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(bmp::Settled(*picture).convertToFormat(QImage::Format_RGB32), expected);
     }
 
 private:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "services/bmp/picture.h"
 #include "services/services.h"
 
 // Stands in for the window and picture services, which the animation's
@@ -41,7 +42,7 @@ public:
         log.push_back("OpenPicture " + fileName);
         if (!files.contains(fileName))
             throw services::PictureError("cannot open picture \"" + fileName + "\": no such file");
-        auto picture = std::make_shared<const QImage>();
+        auto picture = std::make_shared<const bmp::Picture>();
         m_names[picture.get()] = fileName;
         return picture;
     }
@@ -71,7 +72,7 @@ private:
         return text;
     }
 
-    std::map<const QImage*, std::string> m_names;
+    std::map<const bmp::Picture*, std::string> m_names;
 };
 
 namespace services {

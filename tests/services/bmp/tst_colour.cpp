@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "services/bmp/decoder.h"
+#include "services/bmp/shown_part.h"
 #include "tests/support/bmp_writer.h"
 #include "tests/support/encoded.h"
 #include "tests/support/png_chunks.h"
@@ -196,10 +197,11 @@ private slots:
         if (large) {
             QCOMPARE(decoded.format(), QImage::Format_BGR888);
             // Its rows taken as stored, bottom row first, are converted alike.
-            const QImage asStored = bmp::Decode(reinterpret_cast<const std::uint8_t*>(file.constData()),
-                                                static_cast<std::size_t>(file.size()), {}, bmp::RowOrder::AsStored);
-            QVERIFY(bmp::UpsideDown(asStored));
-            QCOMPARE(LargestDifference(asStored.mirrored(false, true), decoded), 0);
+            const bmp::Picture asStored = bmp::DecodePicture(reinterpret_cast<const std::uint8_t*>(file.constData()),
+                                                             static_cast<std::size_t>(file.size()), {},
+                                                             bmp::RowOrder::AsStored);
+            QCOMPARE(asStored.rows, bmp::Rows::BottomUp);
+            QCOMPARE(LargestDifference(bmp::Settled(asStored), decoded), 0);
         }
 
         // Within a level of Little CMS at its full precision.

@@ -858,9 +858,9 @@ private slots:
     // work, decodes beside the one on show; one row more asks for room
     // first, until one such picture alone no longer fits, and is refused
     // before anything is allocated. A stream's own header must agree with
-    // the file's, and its picture fit twice. 8K UHD rows fit twice at 24
-    // bits and in palettes, once in every other kind a file stores itself
-    // but 64-bit; DCI 4K (4096 x 2160) twice in every kind.
+    // the file's, and its picture fit twice. 8K UHD rows fit twice at 16
+    // and 24 bits and in palettes, once in every other kind a file stores
+    // itself but 64-bit; DCI 4K (4096 x 2160) twice in every kind.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
         QTest::addColumn<QString>("kind");
@@ -889,7 +889,10 @@ private slots:
         twice("RLE8, every index and skipped pixels", 4096, 6733);
         once("RLE8, every index and skipped pixels", 4096, 11988);
         twice("64-bit", 4096, 3840);
-        for (const char* kind : {"RLE8, every index and skipped pixels", "16-bit", "32-bit", "32-bit alpha"})
+        // 16-bit pixels are held as their words, two bytes each.
+        twice("16-bit", 7680, 8192);
+        once("16-bit", 7680, 16384);
+        for (const char* kind : {"RLE8, every index and skipped pixels", "32-bit", "32-bit alpha"})
             QTest::addRow("%s, 8K UHD", kind) << kind << 7680 << 4320 << kHeldAlone;
         QTest::newRow("64-bit, 8K UHD") << "64-bit" << 7680 << 4320 << tooLarge(7680, 4320);
         QTest::newRow("JPEG, 8K UHD, which only fits once") << "JPEG" << 7680 << 4320 << tooLarge(7680, 4320);
@@ -938,7 +941,7 @@ private slots:
 
         try {
             // Asked for room, it decodes no further: its picture is never made.
-            const QImage decoded = bmp::Decode(source, {}, bmp::RowOrder::TopDown, [] { throw RoomAsked{}; });
+            const bmp::Picture decoded = bmp::DecodePicture(source, {}, bmp::RowOrder::TopDown, [] { throw RoomAsked{}; });
             QCOMPARE(QString(), reason);
             QCOMPARE(decoded.size(), QSize(width, height));
         } catch (const RoomAsked&) {

@@ -1,0 +1,49 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "colour.h"
+
+namespace bmp {
+
+// The order of a picture's rows: bottom row first, as most files store
+// them and as rows read straight into the picture come.
+enum class Rows { TopDown, BottomUp };
+
+// How a picture's pixels are stored: as their QImage format says, or as a
+// file's 16-bit little-endian words in a Format_RGB16 image's rows, never
+// read as Qt's own, their channels where masks say.
+enum class Storage { QtFormat, Words16 };
+
+// Colours still to be brought from the file's into the target's.
+struct PendingColours {
+    Colours from;
+    Target to;
+};
+
+// A decoded picture as it is held between its decode and its paints:
+// pixels in a format close to the file's, in the file's row order, with
+// what is left to do to them to show them. Only the part on show is
+// converted (ShownPart), so a large frame costs what it reads.
+struct Picture {
+    QImage pixels;
+    Storage storage = Storage::QtFormat;
+    std::array<std::uint32_t, 4> masks{};
+    Rows rows = Rows::TopDown;
+    // Where set, the pixels' colours are the file's and their alpha
+    // straight; without, ARGB32 pixels are straight and still to be
+    // premultiplied, and any other format is shown as it stands.
+    std::optional<PendingColours> colours;
+
+    QSize size() const { return pixels.size(); }
+};
+
+} // namespace bmp

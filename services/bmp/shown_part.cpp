@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include "shown_part.h"
+
+#include "premultiply.h"
+#include "words16.h"
+
+namespace bmp {
+
+namespace {
+
+// What is left to do to pixels taken from the picture: 16-bit words made
+// 32-bit pixels, their colours brought into the target, then their alpha
+// premultiplied. Each pixel's result is its own, so a part comes out as it
+// would within the whole.
+void Finish(QImage& pixels, const Picture& picture)
+{
+    if (picture.storage == Storage::Words16) {
+        const QSize whole = picture.size();
+        pixels = Unpacked16(pixels, picture.masks, static_cast<std::uint64_t>(whole.width()) * whole.height());
+    }
+    if (picture.colours)
+        ConvertColours(pixels, picture.colours->from, picture.colours->to);
+    else
+        PremultiplyInPlace(pixels);
+}
+
+bool DrawnAsItStands(const Picture& picture)
+{
+    const QImage::Format format = picture.pixels.format();
+    return !picture.colours && picture.rows == Rows::TopDown && picture.storage == Storage::QtFormat
+        && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+QImage ShownPart(const Picture& picture, const QRect& part)
+{
+    const QImage& pixels = picture.pixels;
+    if (DrawnAsItStands(picture)) {
+        return QImage(pixels.constScanLine(part.top()) + static_cast<qsizetype>(part.left()) * 4, part.width(),
+                      part.height(), pixels.bytesPerLine(), pixels.format());
+    }
+    const bool bottomUp = picture.rows == Rows::BottomUp;
+    QImage shown = pixels.copy(
+        bottomUp ? QRect(part.left(), pixels.height() - 1 - part.bottom(), part.width(), part.height()) : part);
+    if (bottomUp)
+        shown = std::move(shown).mirrored(false, true);
+    Finish(shown, picture);
+    const QImage::Format drawn = shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (shown.format() != drawn)
+        shown.convertTo(drawn);
+    return shown;
+}
+
+QImage Settled(Picture picture)
+{
+    Finish(picture.pixels, picture);
+    if (picture.rows == Rows::BottomUp)
+        picture.pixels = std::move(picture.pixels).mirrored(false, true);
+    return std::move(picture.pixels);
+}
+
+} // namespace bmp
