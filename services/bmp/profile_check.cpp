@@ -160,6 +160,19 @@ private:
         return true;
     }
 
+    // The entries of an mft1 or mft2 table's grid, its points (at byte 10)
+    // to the power of its inputs, times its outputs; 0 where it has fewer
+    // than two points or more entries than the profile has bytes.
+    std::uint64_t lutGridEntries(std::uint64_t at, unsigned inputs, unsigned outputs) const
+    {
+        const unsigned points = u8(at + 10);
+        std::uint64_t entries = 1;
+        for (unsigned i = 0; i < inputs && entries <= m_size; ++i)
+            entries *= points;
+        entries *= outputs;
+        return points < 2 || entries > m_size ? 0 : entries;
+    }
+
     bool lut8(std::uint64_t at, std::uint64_t end)
     {
         if (!Within(at, 48, end))
@@ -168,11 +181,8 @@ private:
         if (inputs == 0 || outputs == 0 || inputs > kMostChannels || outputs > kMostChannels
             || 3 + GridStages(inputs) > kMostTableStages)
             return false;
-        std::uint64_t entries = 1;
-        for (unsigned i = 0; i < inputs && entries <= m_size; ++i)
-            entries *= u8(at + 10);
-        entries *= outputs;
-        if (u8(at + 10) < 2 || entries > m_size)
+        const std::uint64_t entries = lutGridEntries(at, inputs, outputs);
+        if (entries == 0)
             return false;
         const std::uint64_t curveEntries = 256 * std::uint64_t(inputs + outputs);
         return Within(at + 48, curveEntries + entries, end) && charge(2 * (curveEntries + entries));
@@ -187,11 +197,8 @@ private:
         if (inputs == 0 || outputs == 0 || inputs > kMostChannels || outputs > kMostChannels
             || 3 + GridStages(inputs) > kMostTableStages || inEntries < 2 || outEntries < 2)
             return false;
-        std::uint64_t entries = 1;
-        for (unsigned i = 0; i < inputs && entries <= m_size; ++i)
-            entries *= u8(at + 10);
-        entries *= outputs;
-        if (u8(at + 10) < 2 || entries > m_size)
+        const std::uint64_t entries = lutGridEntries(at, inputs, outputs);
+        if (entries == 0)
             return false;
         const std::uint64_t all = inEntries * inputs + entries + outEntries * outputs;
         return Within(at + 52, 2 * all, end) && charge(2 * all);
