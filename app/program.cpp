@@ -48,7 +48,6 @@ Program::Program(int& argc, char** argv, const services::WindowDefinition& mainW
     InstallTranslations();
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(TIVRANE_NAME);
-    QApplication::setWindowIcon(WindowIcon());
     services::WatchScreenColours();
 }
 
@@ -56,6 +55,10 @@ int Program::Run(void (*startUp)())
 {
     if (!m_mainWindow.RunEndingOnError(startUp))
         return kFailureStatus;
+    // After the first frame, which does not need it: reading the icon's
+    // PNGs has Qt look through its image plugins first. The window takes it
+    // up as the event loop runs, before it is mapped.
+    QApplication::setWindowIcon(WindowIcon());
     return QApplication::exec();
 }
 

@@ -141,13 +141,26 @@ private slots:
         // The executable's version record, and the name the desktop knows.
         QCOMPARE(QApplication::applicationVersion(), QString("1.00"));
         QCOMPARE(QApplication::applicationName(), QString("tivrane"));
-        // Its icon from PNGs, so that no SVG plugin is loaded before the
-        // first frame is read.
+    }
+
+    // The icon comes once the start-up has read the first frame, which does
+    // not need it, and from PNGs, so that no SVG plugin is loaded for it.
+    void iconComesAfterTheStartUp()
+    {
+        app::Program program(argc, argv, window::MainWindowDefinition);
+        QVERIFY(QApplication::windowIcon().isNull());
+
+        QCOMPARE(program.Run([] {
+            QVERIFY(QApplication::windowIcon().isNull());
+            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+        }), 0);
+
         QCOMPARE(QApplication::windowIcon().availableSizes(),
                  (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
         QFile maps("/proc/self/maps");
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QVERIFY(!maps.readAll().contains("svg"));
+        QApplication::setWindowIcon({});
     }
 
     // Whatever the names in it hold, the report is one line, and the
