@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "embedded.h"
 #include "huffman.h"
 #include "picture_memory.h"
+#include "refuse.h"
 #include "shown_part.h"
 #include "stream_bytes.h"
 #include "vector.h"
@@ -31,11 +33,6 @@ namespace bmp {
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xff000000u;
-
-[[noreturn]] void Refuse(const QString& reason)
-{
-    throw Error(reason.toStdString());
-}
 
 // Little-endian fields of a byte range, read where has() allows.
 class Bytes {
@@ -253,7 +250,7 @@ std::uint64_t PixelBytes(const Header& header, std::uint32_t imageSize, std::uin
     const std::uint64_t lastRowBytes = (static_cast<std::uint64_t>(header.width) * header.bitCount + 7) / 8;
     const std::uint64_t needed = Stride(header) * static_cast<std::uint64_t>(header.height - 1) + lastRowBytes;
     if (needed > there)
-        Refuse(QCoreApplication::translate("bmp", "file is truncated"));
+        RefuseTruncated();
     return needed;
 }
 
@@ -346,9 +343,7 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
             heldBits = 24;
         work = readStraight ? 0 : stored;
     }
-    const auto tooLarge = [&] {
-        Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(header.width).arg(header.height));
-    };
+    const auto tooLarge = [&] { RefuseTooLarge(header.width, header.height); };
     if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
         || (header.huffman() && area > kMaxHuffmanPixels))
         tooLarge();
@@ -376,7 +371,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
         && size != kV5Header)
         Refuse(QCoreApplication::translate("bmp", "unsupported header size (%1 bytes)").arg(size));
     if (!lead.has(kFileHeaderSize, size))
-        Refuse(QCoreApplication::translate("bmp", "file is truncated"));
+        RefuseTruncated();
 
     constexpr std::size_t info = kFileHeaderSize;
     unsigned planes = 0;
@@ -430,7 +425,7 @@ Header ReadHeader(const std::uint8_t* leadBytes, std::size_t leadSize, std::uint
             maskOffset = paletteOffset;
             maskCount = header.compression == Compression::AlphaBitfields ? 4 : 3;
             if (!lead.has(maskOffset, 4 * maskCount))
-                Refuse(QCoreApplication::translate("bmp", "file is truncated"));
+                RefuseTruncated();
             paletteOffset += 4 * maskCount;
         } else {
             // A longer header holds as many masks as fit in it, up to four;
@@ -480,7 +475,7 @@ QImage NewPicture(std::int64_t width, std::int64_t height, QImage::Format format
 {
     QImage image = NewPictureMemory(static_cast<int>(width), static_cast<int>(height), format);
     if (image.isNull())
-        Refuse(QCoreApplication::translate("bmp", "out of memory"));
+        throw std::bad_alloc();
     return image;
 }
 
@@ -1107,7 +1102,7 @@ public:
     {
         for (const iovec& buffer : buffers) {
             if (offset > m_size || buffer.iov_len > m_size - offset)
-                Refuse(QCoreApplication::translate("bmp", "file is truncated"));
+                RefuseTruncated();
             std::memcpy(buffer.iov_base, m_data + offset, buffer.iov_len);
             offset += buffer.iov_len;
         }
