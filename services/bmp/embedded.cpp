@@ -436,8 +436,9 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     // Ours are checked already; Qt's own limit, a megabyte over the largest
-    // picture the budget lets through, only backs them. It holds for the
-    // whole process, so it is set once.
+    // picture the budget lets through, only backs them. It holds for every
+    // reader of the process, on every thread, so it is set once, before
+    // the first stream is read, and never changed.
     [[maybe_unused]] static const bool limited = [] {
         QImageReader::setAllocationLimit(static_cast<int>(kMemoryBudget / 2 >> 20) + 1);
         return true;
