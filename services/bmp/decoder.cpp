@@ -111,6 +111,7 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
     if (header.layout == PixelLayout::Words16) {
         picture.storage = Storage::Words16;
         picture.masks = header.masks;
+        picture.colours16 = target.colours16().tableFor(picture.masks, Area(header));
     }
     if (ColoursChange(colours, target))
         picture.colours = PendingColours{std::move(colours), target};
