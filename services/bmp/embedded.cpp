@@ -445,10 +445,16 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
     }();
     // Qt's readers say no more than that they failed, so the picture is
     // made here, in the format the stream's header gives, for the reader
-    // to fill: where its memory cannot be had, that is why.
-    QImage picture(static_cast<int>(header.width), static_cast<int>(header.height), reader.imageFormat());
-    if (picture.isNull() && reader.imageFormat() != QImage::Format_Invalid)
-        throw std::bad_alloc();
+    // to fill: where its memory cannot be had, that is why. A stream whose
+    // header Qt cannot read leaves that format unset, any value at all.
+    const QImage::Format pixelFormat = reader.imageFormat();
+    const bool known = pixelFormat > QImage::Format_Invalid && pixelFormat < QImage::NImageFormats;
+    QImage picture;
+    if (known) {
+        picture = QImage(static_cast<int>(header.width), static_cast<int>(header.height), pixelFormat);
+        if (picture.isNull())
+            throw std::bad_alloc();
+    }
     if (reader.read(&picture))
         return picture;
     Refuse(QCoreApplication::translate("bmp", "cannot decode the embedded %1 stream").arg(format));
