@@ -445,13 +445,12 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
     }();
     // Qt's readers say no more than that they failed, so the picture is
     // made here, in the format the stream's header gives, for the reader
-    // to fill: where its memory cannot be had, that is why. A stream whose
-    // header Qt cannot read leaves that format unset, any value at all.
-    const QImage::Format pixelFormat = reader.imageFormat();
-    const bool known = pixelFormat > QImage::Format_Invalid && pixelFormat < QImage::NImageFormats;
+    // to fill: where its memory cannot be had, that is why. Where Qt cannot
+    // read the stream's header, its size is unknown and its format unset,
+    // any value at all, so the format is asked only once the size is known.
     QImage picture;
-    if (known) {
-        picture = QImage(static_cast<int>(header.width), static_cast<int>(header.height), pixelFormat);
+    if (reader.size().isValid()) {
+        picture = QImage(static_cast<int>(header.width), static_cast<int>(header.height), reader.imageFormat());
         if (picture.isNull())
             throw std::bad_alloc();
     }

@@ -287,8 +287,6 @@ void FillSkippedPixels(const SkippedPixels& skipped, const Header& header, QImag
 
 } // namespace
 
-// Every pixel is opaque or wholly see-through, which in straight and
-// premultiplied form alike is 0.
 QImage DecodeRunLengthPicture(const std::uint8_t* pixels, std::size_t size, const Header& header)
 {
     if (header.layout == PixelLayout::Rle24) {
