@@ -17,6 +17,9 @@ inline constexpr std::int32_t kFirstFrame = 1001;
 inline constexpr std::int32_t kLoopStart = 1021;
 inline constexpr std::int32_t kLastFrame = 1040;
 
+// The animation's state, the main thread's alone: StartUp and FrameTick,
+// which its event loop runs, are all that read or write it.
+//
 // The number of the frame the tick last asked for; kFirstFrame - 1 means
 // none yet.
 extern std::int32_t FrameNumber;

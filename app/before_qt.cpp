@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,12 @@ void Pass(QtMsgType type, const QMessageLogContext& context, const QString& text
         previousHandler(type, context, text);
         return;
     }
+    // Qt logs on whatever thread a message arises on (its X connection's
+    // reader has one of its own), so the counts are shared under a lock.
+    static std::recursive_mutex countsLock;
     static auto windowStart = std::chrono::steady_clock::now();
     static int inWindow = 0, leftOut = 0;
+    const std::lock_guard lock(countsLock);
     const auto now = std::chrono::steady_clock::now();
     if (now - windowStart >= std::chrono::seconds(1)) {
         // In brackets, so that no script takes it for the report; where

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -22,6 +23,7 @@
 
 #include "screen_colours.h"
 #include "services/bmp/decoder.h"
+#include "services/bmp/refuse.h"
 #include "services/services.h"
 #include "translated.h"
 
@@ -123,7 +125,7 @@ public:
             if (got < 0)
                 CannotRead(ReasonFromErrno(errno));
             if (got == 0)
-                CannotRead(Translated("PictureFile", "file is truncated"));
+                bmp::RefuseTruncated();
             offset += static_cast<std::uint64_t>(got);
             // Past the buffers it filled, into the one it stopped in.
             while (!buffers.empty() && static_cast<std::size_t>(got) >= buffers.front().iov_len) {
@@ -155,7 +157,7 @@ Picture OpenPicture(const std::string& fileName)
             bmp::DecodePicture(file, ScreenColours(), bmp::RowOrder::AsStored, GiveUpShownPicture));
     } catch (const std::bad_alloc&) {
         reason = Translated("PictureFile", "out of memory");
-    } catch (const std::runtime_error& error) {
+    } catch (const std::exception& error) {
         reason = error.what(); // bmp::Error among them
     }
     if (fileName.find('/') != std::string::npos)

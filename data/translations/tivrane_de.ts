@@ -50,10 +50,6 @@
         <translation>eine Datei des Kernels, die keine Größe angibt</translation>
     </message>
     <message>
-        <source>file is truncated</source>
-        <translation>Datei ist abgeschnitten</translation>
-    </message>
-    <message>
         <source>out of memory</source>
         <translation>nicht genug Speicher</translation>
     </message>
@@ -138,10 +134,6 @@
     <message>
         <source>palette is missing</source>
         <translation>Palette fehlt</translation>
-    </message>
-    <message>
-        <source>out of memory</source>
-        <translation>nicht genug Speicher</translation>
     </message>
     <message>
         <source>embedded %1 is %2 x %3, its header says %4 x %5</source>

@@ -50,10 +50,6 @@
         <translation>un archivo del núcleo, que no indica su tamaño</translation>
     </message>
     <message>
-        <source>file is truncated</source>
-        <translation>el archivo está truncado</translation>
-    </message>
-    <message>
         <source>out of memory</source>
         <translation>memoria insuficiente</translation>
     </message>
@@ -138,10 +134,6 @@
     <message>
         <source>palette is missing</source>
         <translation>falta la paleta</translation>
-    </message>
-    <message>
-        <source>out of memory</source>
-        <translation>memoria insuficiente</translation>
     </message>
     <message>
         <source>embedded %1 is %2 x %3, its header says %4 x %5</source>

@@ -50,10 +50,6 @@
         <translation>un fichier du noyau, qui ne donne pas de taille</translation>
     </message>
     <message>
-        <source>file is truncated</source>
-        <translation>fichier tronqué</translation>
-    </message>
-    <message>
         <source>out of memory</source>
         <translation>mémoire insuffisante</translation>
     </message>
@@ -138,10 +134,6 @@
     <message>
         <source>palette is missing</source>
         <translation>palette manquante</translation>
-    </message>
-    <message>
-        <source>out of memory</source>
-        <translation>mémoire insuffisante</translation>
     </message>
     <message>
         <source>embedded %1 is %2 x %3, its header says %4 x %5</source>

@@ -18,6 +18,7 @@
 #include "premultiply.h"
 #include "profile_check.h"
 #include "vector.h"
+#include "words16.h"
 
 namespace bmp {
 
@@ -511,6 +512,7 @@ Layout Prepare(QImage& picture)
 
 Target::Target()
     : m_conversions(std::make_shared<ConversionCache>())
+    , m_colours16(std::make_shared<Colours16Cache>())
 {
 }
 

@@ -14,6 +14,7 @@
 namespace bmp {
 
 class ConversionCache;
+class Colours16Cache;
 
 // Conversions a target keeps: one for every frame of a whole run, each
 // with a profile of its own, with room to spare; and the bytes their
@@ -38,12 +39,16 @@ public:
     bool operator==(const Target& other) const { return m_profile == other.m_profile; }
 
     ConversionCache& conversions() const { return *m_conversions; }
+    // 16-bit pixels' colours, which do not depend on the target, kept
+    // with its other caches so that they share its owner and its thread.
+    Colours16Cache& colours16() const { return *m_colours16; }
     std::size_t conversionsKept() const;
     std::size_t conversionBytesKept() const;
 
 private:
     QByteArray m_profile;
     std::shared_ptr<ConversionCache> m_conversions;
+    std::shared_ptr<Colours16Cache> m_colours16;
 };
 
 // What a picture's colours are given in: an ICC profile (sRGB where there

@@ -21,6 +21,7 @@
 #include "colour.h"
 #include "jpeg_scans.h"
 #include "png_colours.h"
+#include "refuse.h"
 #include "stream_bytes.h"
 #include "stored_deflate.h"
 #include "stream_work.h"
@@ -28,11 +29,6 @@
 namespace bmp {
 
 namespace {
-
-[[noreturn]] void Refuse(const QString& reason)
-{
-    throw Error(reason.toStdString());
-}
 
 constexpr std::uint8_t kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
@@ -69,7 +65,7 @@ Allowance StreamAllowance(const char* format, std::uint64_t width, std::uint64_t
         || height > static_cast<std::uint64_t>(kMaxSidePixels)
         || 2 * width * height * heldPerPixel + work > kMemoryBudget;
     if (tooLarge)
-        Refuse(QCoreApplication::translate("bmp", "picture too large (%1 x %2)").arg(width).arg(height));
+        RefuseTooLarge(width, height);
     if (width != static_cast<std::uint64_t>(header.width) || height != static_cast<std::uint64_t>(header.height))
         Refuse(QCoreApplication::translate("bmp", "embedded %1 is %2 x %3, its header says %4 x %5")
                    .arg(format)
@@ -215,7 +211,7 @@ EmbeddedStream ReadPng(StreamBytes& in, const Header& header)
     }
     const std::uint64_t work = rawBytes * kPngWorkPerRawByte + stored.storedBytes() * kPngWorkPerStoredByte
         + (data - std::min(data, stored.storedBytes())) * kPngWorkPerDataByte;
-    return {kept.take(), colours.profile(), allowance.pictureBytes, work, deep};
+    return {kept.take(), colours.profile(), work, deep};
 }
 
 // JPEG.
@@ -309,7 +305,6 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
     std::optional<JpegScans> scans;
     std::uint8_t frameMarker = 0;
     bool hasApp0 = false, hasApp14 = false;
-    std::uint64_t pictureBytes = 0;
     std::uint64_t pos = 2, metadata = 0, entropy = 0;
     for (;;) {
         const std::span<const std::uint8_t> head = in.peek(pos, 4);
@@ -349,7 +344,6 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
             frameMarker = marker;
             const Allowance allowance = CheckFrame(*scans, marker, header);
             kept.allow(allowance, header.pixelBytes);
-            pictureBytes = allowance.pictureBytes;
         } else if (marker == kStartOfScan) {
             if (!scans)
                 Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
@@ -413,7 +407,7 @@ EmbeddedStream ReadJpeg(StreamBytes& in, const Header& header)
     }
     if (!scans)
         Refuse(QCoreApplication::translate("bmp", "embedded JPEG stream has no frame header"));
-    return {kept.take(), profile.profile(), pictureBytes, scans->work(), false};
+    return {kept.take(), profile.profile(), scans->work(), false};
 }
 
 } // namespace
@@ -442,19 +436,26 @@ QImage DecodeEmbeddedStream(const EmbeddedStream& stream, const Header& header)
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     // Ours are checked already; Qt's own limit, a megabyte over the largest
-    // picture the budget lets through, only backs them. It holds for the
-    // whole process, so it is set once.
+    // picture the budget lets through, only backs them. It holds for every
+    // reader of the process, on every thread, so it is set once, before
+    // the first stream is read, and never changed.
     [[maybe_unused]] static const bool limited = [] {
         QImageReader::setAllocationLimit(static_cast<int>(kMemoryBudget / 2 >> 20) + 1);
         return true;
     }();
-    QImage picture = reader.read();
-    if (!picture.isNull())
+    // Qt's readers say no more than that they failed, so the picture is
+    // made here, in the format the stream's header gives, for the reader
+    // to fill: where its memory cannot be had, that is why. Where Qt cannot
+    // read the stream's header, its size is unknown and its format unset,
+    // any value at all, so the format is asked only once the size is known.
+    QImage picture;
+    if (reader.size().isValid()) {
+        picture = QImage(static_cast<int>(header.width), static_cast<int>(header.height), reader.imageFormat());
+        if (picture.isNull())
+            throw std::bad_alloc();
+    }
+    if (reader.read(&picture))
         return picture;
-    // Qt's readers say no more than that they failed: where the picture's
-    // memory cannot be had, that is why.
-    if (!std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[stream.pictureBytes]))
-        Refuse(QCoreApplication::translate("bmp", "out of memory"));
     Refuse(QCoreApplication::translate("bmp", "cannot decode the embedded %1 stream").arg(format));
 }
 

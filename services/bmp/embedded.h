@@ -22,8 +22,6 @@ struct EmbeddedStream {
     QByteArray bytes;
     // What the stream's colours are given in; sRGB where empty.
     QByteArray profile;
-    // The bytes of the picture Qt makes of it.
-    std::uint64_t pictureBytes = 0;
     // What decoding it costs (see stream_work.h), and whether its picture
     // has 16-bit channels.
     std::uint64_t work = 0;

@@ -98,6 +98,29 @@ using Palette = std::array<std::uint32_t, kMostPaletteEntries>;
 // Windows 5 headers name them.
 enum class Intent { Perceptual, RelativeColorimetric, Saturation, AbsoluteColorimetric };
 
+// How the file stores its pixels and how the picture keeps them: the one
+// value the header phase ends in, which the pixel phase asks, never the
+// header's fields again.
+enum class PixelLayout {
+    Mono,          // 1-bit indices, read straight into Format_Mono
+    Indices8,      // read straight into Format_Indexed8
+    Indices4,      // unpacked into Format_Indexed8
+    Indices2,      // unpacked into Format_Indexed8
+    Bgr24,         // read straight into Format_BGR888
+    Rgb24,         // a small picture's, made Format_RGB32, which Qt draws faster
+    Words16,       // read straight: the file's words in Format_RGB16's rows
+    Xrgb32,        // Qt's own order, read straight, the unused byte made opaque
+    Argb32,        // Qt's own order with straight alpha, read straight
+    Masked32,      // other masks, decoded into Format_RGB32
+    MaskedAlpha32, // other masks with alpha, decoded into Format_ARGB32
+    Deep64,        // linear light, decoded into Format_ARGB32
+    Rle8,          // 8-bit indices; 32-bit where skipped pixels need every index
+    Rle4,          // 8-bit indices
+    Rle24,         // OS/2's, colours
+    Huffman,       // OS/2's Modified Huffman, into Format_Mono
+    Embedded,      // PNG or JPEG, as Qt's reader makes it
+};
+
 // Everything the pixel phase needs, decided from the file's lead bytes and
 // its length.
 struct Header {
@@ -106,8 +129,9 @@ struct Header {
     bool topDown = false;
     unsigned bitCount = 0;
     Compression compression = Compression::Rgb;
-    // Red, green, blue, alpha: the file's own, or for 32-bit BI_RGB pixels
-    // their fixed colours and a Windows 4 or 5 header's alpha; else none.
+    // Red, green, blue, alpha: the file's own, or for BI_RGB pixels their
+    // fixed colours (16-bit ones' 5-5-5; 32-bit ones' with a Windows 4 or 5
+    // header's alpha); else none.
     std::array<std::uint32_t, kMostMasks> masks{};
     Palette palette{};                    // 0xffRRGGBB; black past the file's entries
     std::size_t paletteEntries = 0;
@@ -119,6 +143,7 @@ struct Header {
     std::uint64_t profileOffset = 0;
     std::uint64_t profileBytes = 0;
     Intent intent = Intent::Perceptual;
+    PixelLayout layout = PixelLayout::Mono;
     // Too large to be held beside another picture of its size.
     bool heldAlone = false;
 

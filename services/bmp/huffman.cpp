@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "header.h"
+#include "refuse.h"
 
 namespace bmp {
 
@@ -80,11 +81,6 @@ constexpr std::uint16_t kLeastMakeUp = 64;
 constexpr int kLongestCode = 13;
 constexpr std::size_t kEndOfLineZeros = 11;
 static_assert(kEndOfLine.size() == kEndOfLineZeros + 1 && kEndOfLine.find('1') == kEndOfLineZeros);
-
-[[noreturn]] void Refuse(const char* reason)
-{
-    throw Error(QCoreApplication::translate("bmp", reason).toStdString());
-}
 
 // Every 13-bit pattern's code: its length in bits and its run, or a
 // length of 0 where no code of the colour begins it.
@@ -193,15 +189,15 @@ std::int64_t ReadRun(Bits& bits, const Table& table, std::int64_t room)
             // any pattern no code begins, or they run to the data's end.
             const std::uint64_t zeros = bits.leadingZeros();
             if (zeros == bits.left())
-                Refuse(QT_TRANSLATE_NOOP("bmp", "Huffman data ends before the last row"));
-            Refuse(QT_TRANSLATE_NOOP("bmp", "bad Huffman code"));
+                Refuse(QCoreApplication::translate("bmp", "Huffman data ends before the last row"));
+            Refuse(QCoreApplication::translate("bmp", "bad Huffman code"));
         }
         if (entry.length > bits.left())
-            Refuse(QT_TRANSLATE_NOOP("bmp", "Huffman data ends before the last row"));
+            Refuse(QCoreApplication::translate("bmp", "Huffman data ends before the last row"));
         bits.skip(entry.length);
         run += entry.run;
         if (run > room)
-            Refuse(QT_TRANSLATE_NOOP("bmp", "Huffman code runs past a row"));
+            Refuse(QCoreApplication::translate("bmp", "Huffman code runs past a row"));
         if (entry.run < kLeastMakeUp)
             return run;
     }

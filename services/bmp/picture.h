@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "colour.h"
+#include "words16.h"
 
 namespace bmp {
 
@@ -37,6 +39,9 @@ struct Picture {
     QImage pixels;
     Storage storage = Storage::QtFormat;
     std::array<std::uint32_t, 4> masks{};
+    // Where the 16-bit words' colours are looked up; none where they are
+    // worked out.
+    std::shared_ptr<const Colours16> colours16;
     Rows rows = Rows::TopDown;
     // Where set, the pixels' colours are the file's and their alpha
     // straight; without, ARGB32 pixels are straight and still to be

@@ -16,10 +16,8 @@ namespace {
 // would within the whole.
 void Finish(QImage& pixels, const Picture& picture)
 {
-    if (picture.storage == Storage::Words16) {
-        const QSize whole = picture.size();
-        pixels = Unpacked16(pixels, picture.masks, static_cast<std::uint64_t>(whole.width()) * whole.height());
-    }
+    if (picture.storage == Storage::Words16)
+        pixels = Unpacked16(pixels, picture.masks, picture.colours16.get());
     if (picture.colours)
         ConvertColours(pixels, picture.colours->from, picture.colours->to);
     else

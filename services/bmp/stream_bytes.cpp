@@ -3,12 +3,12 @@
 
 #include "stream_bytes.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cstring>
 
 #include <sys/uio.h>
+
+#include "refuse.h"
 
 namespace bmp {
 
@@ -43,7 +43,7 @@ std::span<const std::uint8_t> StreamBytes::peek(std::uint64_t at, std::size_t mo
 void StreamBytes::copy(std::uint64_t at, std::uint8_t* out, std::size_t count)
 {
     if (!has(at, count))
-        throw Error(QCoreApplication::translate("bmp", "file is truncated").toStdString());
+        RefuseTruncated();
     if (count >= kBlockBytes) {
         ReadBytes(m_source, m_start + at, out, count);
         return;

@@ -15,31 +15,6 @@ namespace {
 
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
-// Every 16-bit value's colour, worked out once where the picture has more
-// pixels than the table has entries, and kept for the frames that follow
-// while their masks are the same, as an animation's
-// most often are. None where the picture is too small to pay for it.
-template <typename Colour>
-const std::vector<std::uint32_t>* Colours16(const std::array<std::uint32_t, 4>& masks, std::uint64_t area,
-                                            const Colour& colour)
-{
-    constexpr std::size_t kValues = 1 << 16;
-    struct Kept {
-        std::array<std::uint32_t, 4> masks{};
-        std::vector<std::uint32_t> table;
-    };
-    thread_local Kept kept;
-    if (!kept.table.empty() && kept.masks == masks)
-        return &kept.table;
-    if (area <= kValues)
-        return nullptr;
-    kept.table.resize(kValues);
-    for (std::uint32_t value = 0; value < kValues; ++value)
-        kept.table[value] = colour(value);
-    kept.masks = masks;
-    return &kept.table;
-}
-
 // 5-5-5 and 5-6-5 pixels, the common 16-bit kinds, worked out eight at a
 // time where the processor has SSE2: v * 255 / max rounded is, for every
 // v a 5- or 6-bit channel holds, a multiply, an add and a shift.
@@ -90,20 +65,62 @@ int Decode16Fast(const std::uint8_t* source, int count, bool green6, std::uint32
 }
 #endif
 
+// The common kinds, which SSE2 works out eight at a time.
+bool WorkedOutFast([[maybe_unused]] const std::array<std::uint32_t, 4>& masks)
+{
+#ifdef TIVRANE_SSE2
+    return masks == kDefault16BitMasks || masks == k565Masks;
+#else
+    return false;
+#endif
+}
+
+struct Colour16 {
+    explicit Colour16(const std::array<std::uint32_t, 4>& masks)
+        : red(masks[0])
+        , green(masks[1])
+        , blue(masks[2])
+        , alpha(masks[3])
+    {
+    }
+    std::uint32_t operator()(std::uint32_t pixel) const
+    {
+        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+    }
+    Channel red, green, blue, alpha;
+};
+
 } // namespace
 
-QImage Unpacked16(const QImage& words, const std::array<std::uint32_t, 4>& masks, std::uint64_t pictureArea)
+std::shared_ptr<const Colours16> Colours16Cache::tableFor(const std::array<std::uint32_t, 4>& masks,
+                                                          std::uint64_t pictureArea)
 {
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
-    const auto colour = [&](std::uint32_t pixel) {
-        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
-    };
+    constexpr std::size_t kValues = 1 << 16;
+    if (WorkedOutFast(masks))
+        return nullptr;
+    if (m_table && m_masks == masks)
+        return m_table;
+    if (pictureArea <= kValues)
+        return nullptr;
+    const Colour16 colour(masks);
+    auto table = std::make_shared<Colours16>(kValues);
+    for (std::uint32_t value = 0; value < kValues; ++value)
+        (*table)[value] = colour(value);
+    m_masks = masks;
+    m_table = std::move(table);
+    return m_table;
+}
+
+QImage Unpacked16(const QImage& words, const std::array<std::uint32_t, 4>& masks, const Colours16* table)
+{
+    const Colour16 colour(masks);
+    const bool alphaPresent = colour.alpha.present();
     const int width = words.width(), height = words.height();
-    QImage out(width, height, alpha.present() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage out(width, height, alphaPresent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (out.isNull())
         throw std::bad_alloc();
 #ifdef TIVRANE_SSE2
-    if (masks == kDefault16BitMasks || masks == k565Masks) {
+    if (WorkedOutFast(masks)) {
         const bool green6 = masks == k565Masks;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* source = words.constScanLine(y);
@@ -116,7 +133,6 @@ QImage Unpacked16(const QImage& words, const std::array<std::uint32_t, 4>& masks
         return out;
     }
 #endif
-    const std::vector<std::uint32_t>* table = Colours16(masks, pictureArea, colour);
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source = words.constScanLine(y);
         auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));

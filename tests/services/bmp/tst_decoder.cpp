@@ -15,6 +15,7 @@
 
 #include "services/bmp/decoder.h"
 #include "services/bmp/embedded.h"
+#include "services/bmp/shown_part.h"
 #include "services/bmp/stream_bytes.h"
 #include "services/bmp/stream_work.h"
 #include "tests/support/bmp_writer.h"
@@ -438,6 +439,32 @@ private slots:
                 != qRgb(channel(value, masks[0]), channel(value, masks[1]), channel(value, masks[2]));
         }
         QCOMPARE(wrong, 0);
+    }
+
+    // A target keeps the table of the masks it was last asked for: the next
+    // frame in them shares it, and one in other masks gets its own.
+    void aTargetKeepsTheTableOfItsLastMasks()
+    {
+        const auto file = [](std::array<std::uint32_t, 4> masks) {
+            BmpLayout layout = bmp_writer::Layout(40, 16, 3, true);
+            layout.masks = masks;
+            constexpr int kWidth16 = 300, kHeight16 = 300;
+            std::vector<std::uint64_t> values(kWidth16 * kHeight16, 0x0f0);
+            return bmp_writer::File(layout, kWidth16, kHeight16, bmp_writer::Rows(layout, kWidth16, kHeight16, values));
+        };
+        const QByteArray green = file({0x0f00, 0x00f0, 0x000f, 0}), red = file({0x00f0, 0x0f00, 0x000f, 0});
+        const bmp::Target target;
+        const auto decode = [&](const QByteArray& bytes) {
+            return bmp::DecodePicture(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size()), target);
+        };
+        const bmp::Picture first = decode(green), second = decode(green), other = decode(red);
+        QVERIFY(first.colours16);
+        QCOMPARE(second.colours16, first.colours16);
+        QVERIFY(other.colours16 != first.colours16);
+        QCOMPARE(bmp::Settled(first).pixel(0, 0), qRgb(0, 255, 0));
+        QCOMPARE(bmp::Settled(other).pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(bmp::Settled(second).pixel(299, 299), qRgb(0, 255, 0));
     }
 
     // Every colour at every alpha: premultiplied as round(c * a / 255), and

@@ -1,0 +1,292 @@
+// SPDX-FileCopyrightText: 2026 Tivrane developers
+// SPDX-License-Identifier: MIT
+
+#include "stored_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "byte_order.h"
+#include "channel.h"
+#include "pixel_rows.h"
+#include "stream_bytes.h"
+
+namespace bmp {
+
+namespace {
+
+// Uncompressed rows that are decoded rather than read straight into the
+// picture: read a strip at a time into one buffer, small enough to stay in
+// the processor's cache while its rows are decoded, rather than all of
+// them into memory of their own first and then read over again from there.
+class StoredRows {
+public:
+    StoredRows(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize)
+        : m_source(source)
+        , m_header(header)
+        , m_lead(lead)
+        , m_leadSize(leadSize)
+    {
+    }
+
+    // Calls decodeRow(rowBytes, storedRow) for each stored row in turn. The
+    // last row's padding may be missing, never its pixels.
+    template <typename DecodeRow>
+    void forEach(DecodeRow decodeRow) const
+    {
+        const std::size_t stride = Stride(m_header);
+        const std::int64_t height = m_header.height;
+        if (m_header.pixelOffset + m_header.pixelBytes <= m_leadSize) {
+            for (std::int64_t row = 0; row < height; ++row)
+                decodeRow(m_lead + m_header.pixelOffset + static_cast<std::size_t>(row) * stride, row);
+            return;
+        }
+        const auto rowsPerStrip = static_cast<std::int64_t>(std::max<std::size_t>(1, kStripBytes / stride));
+        const auto stripBytes = static_cast<std::size_t>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(rowsPerStrip) * stride, m_header.pixelBytes));
+        const auto strip = std::make_unique_for_overwrite<std::uint8_t[]>(stripBytes);
+        for (std::int64_t first = 0; first < height; first += rowsPerStrip) {
+            const std::uint64_t from = static_cast<std::uint64_t>(first) * stride;
+            ReadBytes(m_source, m_header.pixelOffset + from, strip.get(),
+                 static_cast<std::size_t>(std::min<std::uint64_t>(stripBytes, m_header.pixelBytes - from)));
+            const std::int64_t end = std::min(height, first + rowsPerStrip);
+            for (std::int64_t row = first; row < end; ++row)
+                decodeRow(strip.get() + static_cast<std::size_t>(row - first) * stride, row);
+        }
+    }
+
+private:
+    static constexpr std::size_t kStripBytes = 256 * 1024;
+
+    Source& m_source;
+    const Header& m_header;
+    const std::uint8_t* m_lead;
+    std::size_t m_leadSize;
+};
+
+// 2- and 4-bit indices, unpacked to one byte each: a byte at a time, its
+// indices from the high bits down, the last byte of a row perhaps in part.
+template <unsigned Bits>
+void UnpackIndices(const StoredRows& rows, const Header& header, QImage& image)
+{
+    constexpr unsigned kPerByte = 8 / Bits;
+    constexpr unsigned kMask = (1u << Bits) - 1;
+    const auto width = static_cast<std::size_t>(header.width);
+    const std::size_t wholeBytes = width / kPerByte;
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
+        std::uint8_t* out = Row<std::uint8_t>(image, header, row);
+        for (std::size_t i = 0; i < wholeBytes; ++i, out += kPerByte)
+            for (unsigned k = 0; k < kPerByte; ++k)
+                out[k] = static_cast<std::uint8_t>(source[i] >> (8 - Bits * (k + 1)) & kMask);
+        for (unsigned k = 0; k < width % kPerByte; ++k)
+            out[k] = static_cast<std::uint8_t>(source[wholeBytes] >> (8 - Bits * (k + 1)) & kMask);
+    });
+}
+
+void Decode24(const StoredRows& rows, const Header& header, QImage& image)
+{
+    const int width = static_cast<int>(header.width);
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
+        std::uint32_t* out = Row(image, header, row);
+        // Four bytes at a time, the fourth the next pixel's, except at the
+        // row's end, which may be the file's end.
+        int x = 0;
+        for (; x + 1 < width; ++x, source += 3)
+            out[x] = kOpaque | (LittleU32(source) & 0x00ffffffu);
+        out[x] = FromBgr(source);
+    });
+}
+
+void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
+{
+    const auto& masks = header.masks;
+    const int width = static_cast<int>(header.width);
+
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+    const auto colour = [&](std::uint32_t pixel) {
+        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
+    };
+    // 32-bit pixels with masks of their own: those in Qt's own order were
+    // read straight into the picture.
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
+        std::uint32_t* out = Row(image, header, row);
+        for (int x = 0; x < width; ++x, source += 4)
+            out[x] = colour(LittleU32(source));
+    });
+}
+
+// 64-bit pixels hold linear light in s2.13 fixed point, where kOne is 1.0;
+// the screen wants sRGB.
+constexpr int kOne = 1 << 13;
+
+std::vector<std::uint8_t> SrgbTable()
+{
+    std::vector<std::uint8_t> table(kOne + 1);
+    for (int v = 0; v <= kOne; ++v) {
+        const double linear = double(v) / kOne;
+        const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        table[v] = static_cast<std::uint8_t>(std::lround(encoded * 255));
+    }
+    return table;
+}
+
+// Each 16-bit channel value, as the file stores it, to its 8-bit colour
+// (sRGB-encoded) or alpha: clamping and encoding folded into a table, so
+// that a pixel is four lookups and a few shifts.
+struct Deep {
+    std::vector<std::uint8_t> colour, alpha;
+};
+
+Deep DeepTables()
+{
+    const std::vector<std::uint8_t> toSrgb = SrgbTable();
+    Deep tables{std::vector<std::uint8_t>(1 << 16), std::vector<std::uint8_t>(1 << 16)};
+    for (std::uint32_t stored = 0; stored < (1u << 16); ++stored) {
+        const int value = std::clamp<int>(static_cast<std::int16_t>(stored), 0, kOne);
+        tables.colour[stored] = toSrgb[static_cast<std::size_t>(value)];
+        tables.alpha[stored] = static_cast<std::uint8_t>((value * 255 + kOne / 2) / kOne);
+    }
+    return tables;
+}
+
+void Decode64(const StoredRows& rows, const Header& header, QImage& image)
+{
+    static const Deep deep = DeepTables();
+    const std::uint8_t* const colour = deep.colour.data();
+    const std::uint8_t* const alpha = deep.alpha.data();
+    const int width = static_cast<int>(header.width);
+    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
+        std::uint32_t* out = Row(image, header, row);
+        for (int x = 0; x < width; ++x, source += 8) {
+            // Blue, green, red and alpha, from the low bits up.
+            const std::uint64_t stored = LittleU64(source);
+            out[x] = std::uint32_t(alpha[stored >> 48]) << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
+                | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
+        }
+    });
+}
+
+// 32-bit pixels read straight from the file, as little-endian words, made
+// native, with `set` bits set in each.
+void MakeNativeWords(QImage& picture, std::uint32_t set)
+{
+    const int width = picture.width(), height = picture.height();
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* bytes = picture.scanLine(y);
+        for (int x = 0; x < width; ++x, bytes += 4) {
+            const std::uint32_t pixel = LittleU32(bytes) | set;
+            std::memcpy(bytes, &pixel, sizeof pixel);
+        }
+    }
+}
+
+// The picture that rows read straight into make, in the file's own
+// layout.
+QImage PictureForStoredRows(const Header& header)
+{
+    switch (header.layout) {
+    case PixelLayout::Mono: {
+        QImage image = NewPicture(header, QImage::Format_Mono);
+        image.setColorTable(ColourTable(header, 1));
+        return image;
+    }
+    case PixelLayout::Indices8: {
+        QImage image = NewPicture(header, QImage::Format_Indexed8);
+        image.setColorTable(ColourTable(header, 8));
+        return image;
+    }
+    case PixelLayout::Bgr24:
+        return NewPicture(header, QImage::Format_BGR888);
+    case PixelLayout::Words16:
+        return NewPicture(header, QImage::Format_RGB16);
+    case PixelLayout::Argb32:
+        return NewPicture(header, QImage::Format_ARGB32);
+    default:
+        return NewPicture(header, QImage::Format_RGB32);
+    }
+}
+
+// Uncompressed rows that are decoded, not read straight into the picture.
+QImage DecodeRows(const StoredRows& rows, const Header& header)
+{
+    switch (header.layout) {
+    case PixelLayout::Indices4:
+    case PixelLayout::Indices2: {
+        QImage image = NewPicture(header, QImage::Format_Indexed8);
+        image.setColorTable(ColourTable(header, header.layout == PixelLayout::Indices4 ? 4 : 2));
+        if (header.layout == PixelLayout::Indices4)
+            UnpackIndices<4>(rows, header, image);
+        else
+            UnpackIndices<2>(rows, header, image);
+        return image;
+    }
+    case PixelLayout::Rgb24: {
+        QImage image = NewPicture(header, QImage::Format_RGB32);
+        Decode24(rows, header, image);
+        return image;
+    }
+    case PixelLayout::Deep64: {
+        QImage image = NewPicture(header, QImage::Format_ARGB32);
+        Decode64(rows, header, image);
+        return image;
+    }
+    default: {
+        QImage image =
+            NewPicture(header, header.layout == PixelLayout::MaskedAlpha32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        DecodeMasked(rows, header, image);
+        return image;
+    }
+    }
+}
+
+bool ReadStraight(PixelLayout layout)
+{
+    switch (layout) {
+    case PixelLayout::Mono:
+    case PixelLayout::Indices8:
+    case PixelLayout::Bgr24:
+    case PixelLayout::Words16:
+    case PixelLayout::Xrgb32:
+    case PixelLayout::Argb32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QImage DecodeUncompressed(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize,
+                          RowOrder order, Rows& held)
+{
+    if (ReadStraight(header.layout)) {
+        QImage picture = PictureForStoredRows(header);
+        const std::size_t stride = Stride(header);
+        // Rows in the file's order, and padded as QImage pads them, are one
+        // read: the kernel copies a buffer for each row dearly.
+        if ((header.topDown || order == RowOrder::AsStored)
+            && static_cast<std::size_t>(picture.bytesPerLine()) == stride) {
+            ReadBytes(source, header.pixelOffset, picture.bits(), static_cast<std::size_t>(header.pixelBytes));
+            if (!header.topDown)
+                held = Rows::BottomUp;
+        } else {
+            std::vector<iovec> rows(static_cast<std::size_t>(header.height));
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                rows[row] = {Row<std::uint8_t>(picture, header, static_cast<std::int64_t>(row)),
+                             std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
+            source.read(header.pixelOffset, rows);
+        }
+        // An unused fourth byte made opaque; straight alpha stays so, as
+        // every other picture's does until it is shown. The file's bytes are
+        // Qt's words only on a little-endian machine.
+        if (header.layout == PixelLayout::Xrgb32 || (header.layout == PixelLayout::Argb32 && !kFileBytesAreNativeWords))
+            MakeNativeWords(picture, header.layout == PixelLayout::Xrgb32 ? kOpaque : 0);
+        return picture;
+    }
+    return DecodeRows(StoredRows(source, header, lead, leadSize), header);
+}
+
+} // namespace bmp
