@@ -31,6 +31,16 @@ inline std::uint64_t LittleU64(const std::uint8_t* bytes)
     return kFileBytesAreNativeWords ? value : __builtin_bswap64(value);
 }
 
+// A big-endian value of `count` bytes (up to four), as PNG, JPEG and ICC
+// profiles store their fields.
+inline std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
 // Where a native 32-bit word's bytes lie: blue, green, red and alpha, as
 // Little CMS and byte-wise loops see a QRgb in memory.
 struct WordBytes {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "colour.h"
 #include "jpeg_scans.h"
 #include "png_colours.h"
@@ -41,14 +42,6 @@ constexpr std::uint8_t kJpegSignature[] = {0xff, 0xd8, 0xff};
 bool StartsWith(std::span<const std::uint8_t> stream, std::span<const std::uint8_t> signature)
 {
     return stream.size() >= signature.size() && std::equal(signature.begin(), signature.end(), stream.begin());
-}
-
-std::uint32_t BigEndian(const std::uint8_t* bytes, int count)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return value;
 }
 
 // The stream's own size must be the header's, and its picture, held

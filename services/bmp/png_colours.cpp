@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "byte_order.h"
 #include "colour.h"
 #include "header.h"
 
@@ -53,10 +54,7 @@ Inflated Inflate(const QByteArray& compressed, std::size_t most)
 
 std::uint32_t Field(const QByteArray& data, int at)
 {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | static_cast<std::uint8_t>(data[at + i]);
-    return value;
+    return BigEndian(reinterpret_cast<const std::uint8_t*>(data.constData()) + at, 4);
 }
 
 // A cICP chunk's colour primaries, transfer, matrix and range, as ITU-T

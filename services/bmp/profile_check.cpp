@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+#include "byte_order.h"
+
 namespace bmp {
 
 namespace {
@@ -67,12 +69,8 @@ private:
         return at <= end && length <= end - at;
     }
 
-    std::uint32_t u32(std::uint64_t at) const
-    {
-        const std::uint8_t* b = m_bytes + at;
-        return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
-    }
-    std::uint16_t u16(std::uint64_t at) const { return std::uint16_t(m_bytes[at] << 8 | m_bytes[at + 1]); }
+    std::uint32_t u32(std::uint64_t at) const { return BigEndian(m_bytes + at, 4); }
+    std::uint16_t u16(std::uint64_t at) const { return std::uint16_t(BigEndian(m_bytes + at, 2)); }
     std::uint8_t u8(std::uint64_t at) const { return m_bytes[at]; }
 
     // Bytes Little CMS holds for what it reads, counted each time it does.

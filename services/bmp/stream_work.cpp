@@ -5,17 +5,11 @@
 
 #include <cstring>
 
+#include "byte_order.h"
+
 namespace bmp {
 
 namespace {
-
-std::uint32_t BigEndian32(const char* bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | static_cast<std::uint8_t>(bytes[i]);
-    return value;
-}
 
 // An ICC profile's header is 128 bytes: its colour space at 16, then the
 // tag count, then twelve bytes a tag, its signature first.
@@ -32,7 +26,7 @@ bool HoldsLookupTables(const QByteArray& icc)
 {
     if (icc.size() < kIccHeader + 4)
         return false;
-    const std::uint64_t count = BigEndian32(icc.constData() + kIccHeader);
+    const std::uint64_t count = BigEndian(reinterpret_cast<const std::uint8_t*>(icc.constData()) + kIccHeader, 4);
     const std::uint64_t room = static_cast<std::uint64_t>(icc.size() - kIccHeader - 4) / kTagEntry;
     for (std::uint64_t tag = 0; tag < count && tag < room; ++tag) {
         const char* signature = icc.constData() + kIccHeader + 4 + kTagEntry * static_cast<qsizetype>(tag);
