@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,24 @@ private:
     int m_shift;
     std::uint32_t m_max;
     std::vector<std::uint8_t> m_table;
+};
+
+// A masked pixel as Qt's native 0xAARRGGBB word, straight alpha, opaque
+// where there is no alpha mask; masks in red, green, blue, alpha order.
+struct MaskedPixel {
+    explicit MaskedPixel(const std::array<std::uint32_t, 4>& masks)
+        : red(masks[0])
+        , green(masks[1])
+        , blue(masks[2])
+        , alpha(masks[3])
+    {
+    }
+    std::uint32_t operator()(std::uint32_t pixel) const
+    {
+        return (alpha.present() ? alpha(pixel) << 24 : 0xff000000u) | red(pixel) << 16 | green(pixel) << 8
+            | blue(pixel);
+    }
+    Channel red, green, blue, alpha;
 };
 
 } // namespace bmp

@@ -105,10 +105,7 @@ void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
     const auto& masks = header.masks;
     const int width = static_cast<int>(header.width);
 
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
-    const auto colour = [&](std::uint32_t pixel) {
-        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
-    };
+    const MaskedPixel colour(masks);
     // 32-bit pixels with masks of their own: those in Qt's own order were
     // read straight into the picture.
     rows.forEach([&](const std::uint8_t* source, std::int64_t row) {

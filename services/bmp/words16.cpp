@@ -13,8 +13,6 @@ namespace bmp {
 
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xff000000u;
-
 // 5-5-5 and 5-6-5 pixels, the common 16-bit kinds, worked out eight at a
 // time where the processor has SSE2: v * 255 / max rounded is, for every
 // v a 5- or 6-bit channel holds, a multiply, an add and a shift.
@@ -75,21 +73,6 @@ bool WorkedOutFast([[maybe_unused]] const std::array<std::uint32_t, 4>& masks)
 #endif
 }
 
-struct Colour16 {
-    explicit Colour16(const std::array<std::uint32_t, 4>& masks)
-        : red(masks[0])
-        , green(masks[1])
-        , blue(masks[2])
-        , alpha(masks[3])
-    {
-    }
-    std::uint32_t operator()(std::uint32_t pixel) const
-    {
-        return (alpha.present() ? alpha(pixel) << 24 : kOpaque) | red(pixel) << 16 | green(pixel) << 8 | blue(pixel);
-    }
-    Channel red, green, blue, alpha;
-};
-
 } // namespace
 
 std::shared_ptr<const Colours16> Colours16Cache::tableFor(const std::array<std::uint32_t, 4>& masks,
@@ -102,7 +85,7 @@ std::shared_ptr<const Colours16> Colours16Cache::tableFor(const std::array<std::
         return m_table;
     if (pictureArea <= kValues)
         return nullptr;
-    const Colour16 colour(masks);
+    const MaskedPixel colour(masks);
     auto table = std::make_shared<Colours16>(kValues);
     for (std::uint32_t value = 0; value < kValues; ++value)
         (*table)[value] = colour(value);
@@ -113,7 +96,7 @@ std::shared_ptr<const Colours16> Colours16Cache::tableFor(const std::array<std::
 
 QImage Unpacked16(const QImage& words, const std::array<std::uint32_t, 4>& masks, const Colours16* table)
 {
-    const Colour16 colour(masks);
+    const MaskedPixel colour(masks);
     const bool alphaPresent = colour.alpha.present();
     const int width = words.width(), height = words.height();
     QImage out(width, height, alphaPresent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
