@@ -63,8 +63,8 @@ using MakeRoom = std::function<void()>;
 
 // DecodePicture leaves a picture as it is held: 16- and 64-bit pixels as
 // the file's words, alpha straight and colours the file's where they
-// change, for ShownPart to finish the part on show (an embedded stream's picture,
-// which Qt's reader makes whole, finished whole).
+// change, for ShownPart to finish the part on show (an embedded stream's
+// picture, which Qt's reader makes whole, finished whole).
 Picture DecodePicture(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
                       const MakeRoom& makeRoom = {});
 Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& target = {},

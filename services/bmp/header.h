@@ -29,8 +29,9 @@ public:
 // fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
-// make, Qt's 64-bit one for 16-bit PNG, sets the widest row; the painter
-// draws whatever QImage holds. The budget bounds the rest.
+// hold, 64 bits (Qt's for 16-bit PNG, the file's for 64-bit pixels), sets
+// the widest row; the painter draws whatever QImage holds. The budget
+// bounds the rest.
 inline constexpr std::int64_t kMaxSidePixels = (0x7fffffffll - 31) / 64;
 // Ordinary progressive JPEGs have about ten scans; each one is another
 // pass over the whole picture. So a picture may have 32, and as many fewer

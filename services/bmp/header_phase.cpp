@@ -315,11 +315,11 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 // (the one on show and the next), as an embedded stream's must; a 64-bit
 // picture is held alone at any size. Held: the picture as its layout
 // keeps it. Beside it: the pixel data read where it is not read straight
-// into the picture; for run-length data the
-// record of skipped pixels and a row of indices, and for RLE8 the 8-bit
-// picture made again at 32 bits where every index is used and some
-// pixels skipped. An embedded stream's picture is counted at 32 bits
-// here, and again once its own header says what Qt will make of it.
+// into the picture; for run-length data the record of skipped pixels and
+// a row of indices, and for RLE8 the 8-bit picture made again at 32 bits
+// where every index is used and some pixels skipped. An embedded stream's
+// picture is counted at 32 bits here, and again once its own header says
+// what Qt will make of it.
 bool HeldAlone(const Header& header, std::uint64_t fileSize)
 {
     const auto height = static_cast<std::uint64_t>(header.height);
