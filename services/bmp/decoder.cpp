@@ -113,6 +113,8 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
         picture.masks = header.masks;
         picture.colours16 = target.colours16().tableFor(picture.masks, Area(header));
     }
+    if (header.layout == PixelLayout::Deep64)
+        picture.storage = Storage::Deep64;
     if (ColoursChange(colours, target))
         picture.colours = PendingColours{std::move(colours), target};
     return picture;

@@ -21,14 +21,17 @@ public:
 // beside it, stays within this budget: with the program's own 26 MB, the
 // process stays under 300 MB. Where two such pictures fit in it, the one
 // on show and the next, the next is decoded beside the one on show; where
-// only one does, the one on show is given up first. 8K UHD (7680 x 4320)
-// fits twice for 24-bit, palette and RLE4 pictures, once for the other
-// kinds a file stores itself, and DCI 4K (4096 x 2160) twice for every
-// kind; an embedded stream must fit twice.
+// only one does, the one on show is given up first, and so it is for
+// every 64-bit picture, held as stored at 8 bytes a pixel. 8K UHD
+// (7680 x 4320) fits twice for 16- and 24-bit, palette and RLE4 pictures,
+// once for the other kinds a file stores itself but 64-bit, and DCI 4K
+// (4096 x 2160) twice for every kind but 64-bit; an embedded stream must
+// fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
-// make, Qt's 64-bit one for 16-bit PNG, sets the widest row; the painter
-// draws whatever QImage holds. The budget bounds the rest.
+// hold, 64 bits (Qt's for 16-bit PNG, the file's for 64-bit pixels), sets
+// the widest row; the painter draws whatever QImage holds. The budget
+// bounds the rest.
 inline constexpr std::int64_t kMaxSidePixels = (0x7fffffffll - 31) / 64;
 // Ordinary progressive JPEGs have about ten scans; each one is another
 // pass over the whole picture. So a picture may have 32, and as many fewer
@@ -113,7 +116,7 @@ enum class PixelLayout {
     Argb32,        // Qt's own order with straight alpha, read straight
     Masked32,      // other masks, decoded into Format_RGB32
     MaskedAlpha32, // other masks with alpha, decoded into Format_ARGB32
-    Deep64,        // linear light, decoded into Format_ARGB32
+    Deep64,        // read straight: the file's words in Format_RGBA64's rows
     Rle8,          // 8-bit indices; 32-bit where skipped pixels need every index
     Rle4,          // 8-bit indices
     Rle24,         // OS/2's, colours

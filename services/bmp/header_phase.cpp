@@ -312,13 +312,14 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 
 // Refuses a picture that, held with what its decode needs beside it,
 // would not fit our budget, and says whether it does not fit held twice
-// (the one on show and the next), as an embedded stream's must. Held: the
-// picture as its layout keeps it. Beside it: the pixel data read where
-// it is not read straight into the picture; for run-length data the
-// record of skipped pixels and a row of indices, and for RLE8 the 8-bit
-// picture made again at 32 bits where every index is used and some
-// pixels skipped. An embedded stream's picture is counted at 32 bits
-// here, and again once its own header says what Qt will make of it.
+// (the one on show and the next), as an embedded stream's must; a 64-bit
+// picture is held alone at any size. Held: the picture as its layout
+// keeps it. Beside it: the pixel data read where it is not read straight
+// into the picture; for run-length data the record of skipped pixels and
+// a row of indices, and for RLE8 the 8-bit picture made again at 32 bits
+// where every index is used and some pixels skipped. An embedded stream's
+// picture is counted at 32 bits here, and again once its own header says
+// what Qt will make of it.
 bool HeldAlone(const Header& header, std::uint64_t fileSize)
 {
     const auto height = static_cast<std::uint64_t>(header.height);
@@ -349,10 +350,12 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
     case PixelLayout::Argb32:
     case PixelLayout::Embedded:
         break;
+    case PixelLayout::Deep64:
+        heldBits = 64;
+        break;
     case PixelLayout::Rgb24:
     case PixelLayout::Masked32:
     case PixelLayout::MaskedAlpha32:
-    case PixelLayout::Deep64:
         work = decodedRows;
         break;
     case PixelLayout::Rle8:
@@ -374,7 +377,9 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
         || (header.layout == PixelLayout::Huffman && Area(header) > kMaxHuffmanPixels))
         RefuseTooLarge(header.width, header.height);
     const std::uint64_t held = PictureRowBytes(header, heldBits) * height;
-    const bool alone = 2 * held + work > kMemoryBudget;
+    // A 64-bit picture, held as stored, takes what two shown at 32 bits
+    // would: held alone, it costs no more than they did.
+    const bool alone = 2 * held + work > kMemoryBudget || header.layout == PixelLayout::Deep64;
     if (held + work > kMemoryBudget || (alone && header.layout == PixelLayout::Embedded))
         RefuseTooLarge(header.width, header.height);
     return alone;

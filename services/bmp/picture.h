@@ -20,10 +20,12 @@ namespace bmp {
 // them and as rows read straight into the picture come.
 enum class Rows { TopDown, BottomUp };
 
-// How a picture's pixels are stored: as their QImage format says, or as a
+// How a picture's pixels are stored: as their QImage format says; as a
 // file's 16-bit little-endian words in a Format_RGB16 image's rows, never
-// read as Qt's own, their channels where masks say.
-enum class Storage { QtFormat, Words16 };
+// read as Qt's own, their channels where masks say; or as a file's 64-bit
+// pixels, four such words each, in a Format_RGBA64 image's rows, never
+// read as Qt's own either.
+enum class Storage { QtFormat, Words16, Deep64 };
 
 // Colours still to be brought from the file's into the target's.
 struct PendingColours {

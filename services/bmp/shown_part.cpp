@@ -3,6 +3,7 @@
 
 #include "shown_part.h"
 
+#include "deep64.h"
 #include "premultiply.h"
 #include "words16.h"
 
@@ -31,6 +32,20 @@ bool DrawnAsItStands(const Picture& picture)
         && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
 }
 
+// Rows `stored` of the picture (in its own row order), taken out top row
+// first, 64-bit pixels made 32-bit ones on the way: held as stored, they
+// are never copied whole.
+QImage UprightPart(const Picture& picture, const QRect& stored)
+{
+    const bool bottomUp = picture.rows == Rows::BottomUp;
+    if (picture.storage == Storage::Deep64)
+        return Unpacked64(picture.pixels, stored, bottomUp);
+    QImage part = picture.pixels.copy(stored);
+    if (bottomUp)
+        part = std::move(part).mirrored(false, true);
+    return part;
+}
+
 } // namespace
 
 QImage ShownPart(const Picture& picture, const QRect& part)
@@ -41,10 +56,8 @@ QImage ShownPart(const Picture& picture, const QRect& part)
                       part.height(), pixels.bytesPerLine(), pixels.format());
     }
     const bool bottomUp = picture.rows == Rows::BottomUp;
-    QImage shown = pixels.copy(
-        bottomUp ? QRect(part.left(), pixels.height() - 1 - part.bottom(), part.width(), part.height()) : part);
-    if (bottomUp)
-        shown = std::move(shown).mirrored(false, true);
+    QImage shown = UprightPart(
+        picture, bottomUp ? QRect(part.left(), pixels.height() - 1 - part.bottom(), part.width(), part.height()) : part);
     Finish(shown, picture);
     const QImage::Format drawn = shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (shown.format() != drawn)
@@ -54,6 +67,10 @@ QImage ShownPart(const Picture& picture, const QRect& part)
 
 QImage Settled(Picture picture)
 {
+    if (picture.storage == Storage::Deep64) {
+        picture.pixels = UprightPart(picture, picture.pixels.rect());
+        picture.rows = Rows::TopDown;
+    }
     Finish(picture.pixels, picture);
     if (picture.rows == Rows::BottomUp)
         picture.pixels = std::move(picture.pixels).mirrored(false, true);

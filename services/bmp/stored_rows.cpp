@@ -4,7 +4,6 @@
 #include "stored_rows.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -115,57 +114,6 @@ void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
     });
 }
 
-// 64-bit pixels hold linear light in s2.13 fixed point, where kOne is 1.0;
-// the screen wants sRGB.
-constexpr int kOne = 1 << 13;
-
-std::vector<std::uint8_t> SrgbTable()
-{
-    std::vector<std::uint8_t> table(kOne + 1);
-    for (int v = 0; v <= kOne; ++v) {
-        const double linear = double(v) / kOne;
-        const double encoded = linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
-        table[v] = static_cast<std::uint8_t>(std::lround(encoded * 255));
-    }
-    return table;
-}
-
-// Each 16-bit channel value, as the file stores it, to its 8-bit colour
-// (sRGB-encoded) or alpha: clamping and encoding folded into a table, so
-// that a pixel is four lookups and a few shifts.
-struct Deep {
-    std::vector<std::uint8_t> colour, alpha;
-};
-
-Deep DeepTables()
-{
-    const std::vector<std::uint8_t> toSrgb = SrgbTable();
-    Deep tables{std::vector<std::uint8_t>(1 << 16), std::vector<std::uint8_t>(1 << 16)};
-    for (std::uint32_t stored = 0; stored < (1u << 16); ++stored) {
-        const int value = std::clamp<int>(static_cast<std::int16_t>(stored), 0, kOne);
-        tables.colour[stored] = toSrgb[static_cast<std::size_t>(value)];
-        tables.alpha[stored] = static_cast<std::uint8_t>((value * 255 + kOne / 2) / kOne);
-    }
-    return tables;
-}
-
-void Decode64(const StoredRows& rows, const Header& header, QImage& image)
-{
-    static const Deep deep = DeepTables();
-    const std::uint8_t* const colour = deep.colour.data();
-    const std::uint8_t* const alpha = deep.alpha.data();
-    const int width = static_cast<int>(header.width);
-    rows.forEach([&](const std::uint8_t* source, std::int64_t row) {
-        std::uint32_t* out = Row(image, header, row);
-        for (int x = 0; x < width; ++x, source += 8) {
-            // Blue, green, red and alpha, from the low bits up.
-            const std::uint64_t stored = LittleU64(source);
-            out[x] = std::uint32_t(alpha[stored >> 48]) << 24 | std::uint32_t(colour[stored >> 32 & 0xffff]) << 16
-                | std::uint32_t(colour[stored >> 16 & 0xffff]) << 8 | colour[stored & 0xffff];
-        }
-    });
-}
-
 // 32-bit pixels read straight from the file, as little-endian words, made
 // native, with `set` bits set in each.
 void MakeNativeWords(QImage& picture, std::uint32_t set)
@@ -201,6 +149,8 @@ QImage PictureForStoredRows(const Header& header)
         return NewPicture(header, QImage::Format_RGB16);
     case PixelLayout::Argb32:
         return NewPicture(header, QImage::Format_ARGB32);
+    case PixelLayout::Deep64:
+        return NewPicture(header, QImage::Format_RGBA64);
     default:
         return NewPicture(header, QImage::Format_RGB32);
     }
@@ -225,11 +175,6 @@ QImage DecodeRows(const StoredRows& rows, const Header& header)
         Decode24(rows, header, image);
         return image;
     }
-    case PixelLayout::Deep64: {
-        QImage image = NewPicture(header, QImage::Format_ARGB32);
-        Decode64(rows, header, image);
-        return image;
-    }
     default: {
         QImage image =
             NewPicture(header, header.layout == PixelLayout::MaskedAlpha32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
@@ -248,6 +193,7 @@ bool ReadStraight(PixelLayout layout)
     case PixelLayout::Words16:
     case PixelLayout::Xrgb32:
     case PixelLayout::Argb32:
+    case PixelLayout::Deep64:
         return true;
     default:
         return false;

@@ -278,8 +278,9 @@ private slots:
         QTest::newRow("16-bit PNG whose picture Qt finds no room for")
             << bmp_writer::File(png, 2048, 2048, encoded::Stream(Filled(2048, 2048, QImage::Format_RGBA64), "PNG"))
             << qint64(0) << 24 * kMiB << qint64(0) << "out of memory";
-        QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 4096, 3840)
-                                              << rows(4096, 3840, 64) << kFrameRoom << rows(4096, 3840, 32) << "";
+        // Held alone: the one on show is given up before it is read.
+        QTest::newRow("largest 64-bit frame") << headers(bmp_writer::Layout(40, 64), 4096, 7680)
+                                              << rows(4096, 7680, 64) << kFrameRoom << qint64(0) << "";
         QTest::newRow("largest 24-bit frame") << headers(rgb, 7680, 5461) << rows(7680, 5461, 24) << kFrameRoom
                                               << rows(7680, 5461, 24) << "";
         QTest::newRow("largest RLE8 frame, every index and skipped pixels")

@@ -887,7 +887,8 @@ private slots:
     // before anything is allocated. A stream's own header must agree with
     // the file's, and its picture fit twice. 8K UHD rows fit twice at 16
     // and 24 bits and in palettes, once in every other kind a file stores
-    // itself but 64-bit; DCI 4K (4096 x 2160) twice in every kind.
+    // itself but 64-bit; DCI 4K (4096 x 2160) twice in every kind but
+    // 64-bit, whose pictures, held as stored, are read alone at any size.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
         QTest::addColumn<QString>("kind");
@@ -915,7 +916,9 @@ private slots:
         once("RLE4, all skipped", 7680, 29126);
         twice("RLE8, every index and skipped pixels", 4096, 6733);
         once("RLE8, every index and skipped pixels", 4096, 11988);
-        twice("64-bit", 4096, 3840);
+        QTest::newRow("64-bit, 1 x 1") << "64-bit" << 1 << 1 << kHeldAlone;
+        QTest::newRow("64-bit, DCI 4K") << "64-bit" << 4096 << 2160 << kHeldAlone;
+        once("64-bit", 4096, 7680);
         // 16-bit pixels are held as their words, two bytes each.
         twice("16-bit", 7680, 8192);
         once("16-bit", 7680, 16384);
