@@ -63,7 +63,7 @@ bool MainWindowOwner::RunEndingOnError(void (*work)())
     } catch (const std::exception& error) {
         if (m_window)
             m_window->stopTimer();
-        QWidget* const parent = m_window ? &m_window->widget() : nullptr;
+        QWidget* const parent = MadeWidget();
         ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
         QApplication::exit(kFailureStatus);
         return false;
