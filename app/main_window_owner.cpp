@@ -64,7 +64,8 @@ bool MainWindowOwner::RunEndingOnError(void (*work)())
         if (m_window)
             m_window->stopTimer();
         QWidget* const parent = MadeWidget();
-        ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
+        const QString help = parent ? QString::fromStdString(m_definition.description()) : QString();
+        ReportFatalError(parent, help, error.what());
         QApplication::exit(kFailureStatus);
         return false;
     }
