@@ -63,8 +63,9 @@ bool MainWindowOwner::RunEndingOnError(void (*work)())
     } catch (const std::exception& error) {
         if (m_window)
             m_window->stopTimer();
-        QWidget* const parent = m_window ? &m_window->widget() : nullptr;
-        ReportFatalError(parent, parent ? parent->accessibleDescription() : QString(), error.what());
+        QWidget* const parent = MadeWidget();
+        const QString help = parent ? QString::fromStdString(m_definition.description()) : QString();
+        ReportFatalError(parent, help, error.what());
         QApplication::exit(kFailureStatus);
         return false;
     }

@@ -26,6 +26,8 @@ public:
 
     // The window, made hidden on the first call.
     services::PictureWindow& Window();
+    // The window's widget, where the window has been made.
+    QWidget* MadeWidget() { return m_window ? &m_window->widget() : nullptr; }
 
     // Gives up the picture the window shows, if it has been made; until it
     // is given the next, the window shows its background.

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include "after_first_paint.h"
 #include "before_qt.h"
 #include "fatal_error.h"
 #include "services/screen_colours.h"
@@ -55,10 +56,11 @@ int Program::Run(void (*startUp)())
 {
     if (!m_mainWindow.RunEndingOnError(startUp))
         return kFailureStatus;
-    // After the first frame, which does not need it: reading the icon's
-    // PNGs has Qt look through its image plugins first. The window takes it
-    // up as the event loop runs, before it is mapped.
-    QApplication::setWindowIcon(WindowIcon());
+    // Once the first frame is on screen, which does not need it: reading
+    // the icon's PNGs has Qt look through its image plugins first, and the
+    // window manager, given the icon with the window, reads it before it
+    // maps the window.
+    RunAfterFirstPaint(m_mainWindow.MadeWidget(), [] { QApplication::setWindowIcon(WindowIcon()); });
     return QApplication::exec();
 }
 

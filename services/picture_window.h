@@ -54,6 +54,7 @@ public:
     void SetWindowState(WindowState state) override;
     void SetWidth(Twips outerWidth) override;
     void SetHeight(Twips outerHeight) override;
+    // Shows the widget, then gives it its accessible name and description.
     void Show() override;
     void SetPicture(Picture picture) override;
     void Refresh() override;
@@ -63,6 +64,9 @@ public:
 
 private:
     PictureWidget m_widget;
+    // The widget's, once it is shown.
+    QString m_accessibleName;
+    QString m_accessibleDescription;
     // A child of the widget, named as its definition says. It stands after
     // the widget, so it goes first: a widget deletes the children it still
     // has, and this one is no heap object.

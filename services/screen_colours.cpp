@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -38,13 +39,28 @@ public:
     {
         if (m_changed) {
             m_changed = false;
-            const QByteArray profile = read();
+            ask();
+        }
+        if (m_asked) {
+            const QByteArray profile = answer();
             if (profile != m_profile) {
                 m_profile = profile;
                 m_colours = profile.isEmpty() ? bmp::Target() : bmp::Target(profile);
             }
         }
         return m_colours;
+    }
+
+    // Asks for the property, whose answer the next frame takes. Asked at
+    // start, the answer comes while Qt starts: a round trip made once the
+    // window is shown waits behind the server's mapping of it (5 ms when
+    // measured).
+    void ask()
+    {
+        if (m_asked)
+            xcb_discard_reply(m_connection, m_asked->sequence);
+        m_asked = xcb_get_property(m_connection, 0, m_root, m_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMostProfileWords);
+        xcb_flush(m_connection);
     }
 
     // Qt watches the root window's properties itself, so a change reaches
@@ -78,10 +94,10 @@ public:
 
 private:
     // None where the property is not there or not a profile's bytes.
-    QByteArray read() const
+    QByteArray answer()
     {
-        const xcb_get_property_cookie_t cookie
-            = xcb_get_property(m_connection, 0, m_root, m_atom, XCB_GET_PROPERTY_TYPE_ANY, 0, kMostProfileWords);
+        const xcb_get_property_cookie_t cookie = *m_asked;
+        m_asked.reset();
         const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
             xcb_get_property_reply(m_connection, cookie, nullptr), &std::free);
         if (!reply || reply->format != 8 || reply->bytes_after != 0)
@@ -93,7 +109,8 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_root;
     xcb_atom_t m_atom;
-    bool m_changed = true;
+    bool m_changed = false;
+    std::optional<xcb_get_property_cookie_t> m_asked;
     QByteArray m_profile;
     bmp::Target m_colours;
 };
@@ -143,7 +160,9 @@ void WatchScreenColours()
     rootProfile = FindRootProfile();
     if (!rootProfile)
         return;
+    // Heard before it is asked for, so that no change falls between.
     rootProfile->listen();
+    rootProfile->ask();
     QCoreApplication::instance()->installNativeEventFilter(rootProfile.get());
 }
 

@@ -15,7 +15,8 @@ namespace services {
 // thread, as both are.
 const bmp::Target& ScreenColours();
 
-// Follows the screen's profile, once Qt has its display.
+// Follows the screen's profile, once Qt has its display, and asks for it
+// then, so that the first frame finds the answer come.
 void WatchScreenColours();
 
 } // namespace services

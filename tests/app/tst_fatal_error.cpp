@@ -160,7 +160,7 @@ private slots:
         services::PictureWindow window(window::MainWindowDefinition);
         const std::string message = R"(cannot open picture "Pic1001.bmp" in /tmp/<img src="fifo"><b>x</b>: no such file)";
 
-        const auto box = app::ErrorBox(&window.widget(), window.widget().accessibleDescription(), message);
+        const auto box = app::ErrorBox(&window.widget(), QString::fromStdString(window::MainWindowDefinition.description()), message);
 
         QCOMPARE(box->windowTitle(), QString("Tivrane"));
         QCOMPARE(box->text(), QString::fromStdString(message));

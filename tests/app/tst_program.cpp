@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "animation/animation.h"
 #include "app/fatal_error.h"
@@ -95,6 +97,33 @@ private:
     StandardErrorTo m_redirect;
 };
 
+// Whether the application had its icon at each paint of the window.
+std::vector<bool> iconAtPaints;
+
+class PaintWatch : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            iconAtPaints.push_back(!QApplication::windowIcon().isNull());
+        return false;
+    }
+} paintWatch;
+
+bool showWindow = false;
+
+// Ends the event loop once the application has its icon, or in 5 s.
+void QuitOnceTheIconComes()
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [] {
+        if (!QApplication::windowIcon().isNull())
+            QCoreApplication::quit();
+    });
+    poll->start(std::chrono::milliseconds(5));
+    QTimer::singleShot(std::chrono::seconds(5), [] { QCoreApplication::quit(); });
+}
+
 int argc = 1;
 char name[] = "tivrane";
 char* argv[] = {name, nullptr};
@@ -143,20 +172,39 @@ private slots:
         QCOMPARE(QApplication::applicationName(), QString("tivrane"));
     }
 
-    // The icon comes once the start-up has read the first frame, which does
-    // not need it, and from PNGs, so that no SVG plugin is loaded for it.
-    void iconComesAfterTheStartUp()
+    // The icon comes once the first frame is on screen, which does not need
+    // it, and from PNGs, so that no SVG plugin is loaded for it; where the
+    // window is never painted, it comes all the same.
+    void iconComesOnceTheFirstFrameIsOnScreen_data()
     {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shown") << true;
+        QTest::newRow("never shown") << false;
+    }
+
+    void iconComesOnceTheFirstFrameIsOnScreen()
+    {
+        QFETCH(bool, shown);
+        showWindow = shown;
+        iconAtPaints.clear();
         app::Program program(argc, argv, window::MainWindowDefinition);
-        QVERIFY(QApplication::windowIcon().isNull());
 
         QCOMPARE(program.Run([] {
+            services::Window& window = services::MainWindow();
+            MadeWindow()->installEventFilter(&paintWatch);
+            // No frames to play here.
+            Timer1()->stop();
+            if (showWindow)
+                window.Show();
             QVERIFY(QApplication::windowIcon().isNull());
-            QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+            QuitOnceTheIconComes();
         }), 0);
 
         QCOMPARE(QApplication::windowIcon().availableSizes(),
                  (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+        QCOMPARE(iconAtPaints.empty(), !shown);
+        if (shown)
+            QCOMPARE(iconAtPaints.front(), false);
         QFile maps("/proc/self/maps");
         QVERIFY(maps.open(QIODevice::ReadOnly));
         QVERIFY(!maps.readAll().contains("svg"));

@@ -194,7 +194,7 @@ private slots:
             error = QString::fromStdString(failure.what());
         }
         services::PictureWindow window(window::MainWindowDefinition);
-        const auto box = app::ErrorBox(&window.widget(), window.widget().accessibleDescription(), error.toStdString());
+        const auto box = app::ErrorBox(&window.widget(), QString::fromStdString(window::MainWindowDefinition.description()), error.toStdString());
 
         QCOMPARE(error, report.arg(QDir::currentPath()));
         QCOMPARE(box->informativeText(), help);

@@ -79,10 +79,16 @@ private slots:
         QVERIFY(!window.widget().isVisible());
     }
 
-    // As a screen reader finds it.
-    void saysWhatItShows()
+    // As a screen reader finds it, named as it is shown: before, an
+    // accessibility event would start Qt's accessibility bridge before the
+    // window is mapped.
+    void saysWhatItShowsOnceShown()
     {
         PictureWindow window(MainWindowCounting());
+        QVERIFY(window.widget().accessibleName().isEmpty());
+        QVERIFY(window.widget().accessibleDescription().isEmpty());
+
+        window.Show();
 
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&window.widget());
 

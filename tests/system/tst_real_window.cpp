@@ -285,6 +285,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
     }
 
+    // The screen's profile is asked for while Qt starts and taken by the
+    // first frame, which only this frame's pixels show: the first frame
+    // itself is converted, not shown in sRGB until the next.
+    void showsTheFirstFrameInTheScreensProfile()
+    {
+        QTemporaryDir folder;
+        QVERIFY(WriteFrames(folder, 1002, 1040));
+        QVERIFY(TestPattern().save(folder.filePath("Pic1001.bmp"), "BMP"));
+        const QByteArray wide = profiles::WideGamut();
+        SetScreenProfile(wide);
+        Started tivrane = StartIn(folder.path());
+        QVERIFY(!tivrane.window.isEmpty());
+        const QPoint client = ClientPlace(tivrane.window);
+        const QImage converted =
+            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
+
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(QGuiApplication::primaryScreen()
+                                                  ->grabWindow(0, client.x(), client.y(), 130, 130)
+                                                  .toImage()
+                                                  .convertToFormat(QImage::Format_RGB32),
+                                              converted),
+                                 kWaitMs);
+        SetScreenProfile({});
+    }
+
     // Another client changing the screen's profile as fast as it can, with
     // profiles that cost far more than their bytes among them: frames keep
     // coming while it does (none came before the property was read at most
