@@ -214,6 +214,8 @@ int OnScreen(int argc, char* argv[])
             }
             std::free(event);
         }
+        left = std::max(left, 0);
+        top = std::max(top, 0);
         right = std::min<int>(right, screen->width_in_pixels);
         bottom = std::min<int>(bottom, screen->height_in_pixels);
         if (right - left < int(row.size()) || bottom <= top)
