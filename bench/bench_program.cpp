@@ -5,12 +5,28 @@
 // measures it from outside: CPU time per second of playing, peak and
 // private resident memory, time from start to the first frame read, and
 // the cadence of frame file opens. Usage: bench_program PROGRAM FOLDER SECONDS
+//
+// bench_program --on-screen FOLDER PROGRAM [ARG...] measures instead the
+// time from exec to the first frame's pixels on the screen of $DISPLAY,
+// then ends the program. FOLDER's Pic1001.bmp must be a plain 24-bit
+// frame, drawn unscaled at the window's top left corner. Before the fork
+// it asks the X server (DAMAGE) to report every rectangle drawn on the
+// root window, which covers what its children draw; each batch of reports
+// wakes it, and it reads that part of the screen back (GetImage) and looks
+// for the frame's top row. A window's first paint of its background alone,
+// or the window manager's frame, is damage without the frame, so damage
+// alone is not enough; reading the screen only when it changed costs the
+// X server a few small reads, where polling it would load the server the
+// program shares.
 
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,10 +81,172 @@ double CpuSeconds(pid_t pid)
     return seconds;
 }
 
+// Ends the program, which a tracer in its place may not let a signal do
+// at once.
+void Stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(50'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// How long a program may take to show its first frame before it counts
+// as one that never did.
+constexpr double kOnScreenTimeoutSeconds = 20;
+// How many pixels of the frame's top row, from its left, must be found
+// side by side: no background or window frame has such a run of them.
+constexpr std::size_t kRowPixels = 16;
+
+std::uint32_t LittleEndian(const std::vector<unsigned char>& bytes, std::size_t at, std::size_t size)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = value << 8 | bytes[at + i];
+    return value;
+}
+
+// The first kRowPixels pixels of the top row of a plain 24-bit frame, as
+// 0xRRGGBB; empty where the file is not one.
+std::vector<std::uint32_t> TopRow(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kHeaders = 54;
+    if (bytes.size() < kHeaders || bytes[0] != 'B' || bytes[1] != 'M' || LittleEndian(bytes, 28, 2) != 24
+        || LittleEndian(bytes, 30, 4) != 0)
+        return {};
+    const auto width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+    const auto height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    if (width < static_cast<std::int32_t>(kRowPixels) || height == 0 || height < -65536 || width > 65536
+        || height > 65536)
+        return {};
+    const std::size_t stride = (std::size_t(width) * 3 + 3) / 4 * 4;
+    const std::size_t topRow = height > 0 ? std::size_t(height) - 1 : 0;
+    const std::size_t start = LittleEndian(bytes, 10, 4) + topRow * stride;
+    if (start + kRowPixels * 3 > bytes.size())
+        return {};
+    std::vector<std::uint32_t> row;
+    for (std::size_t x = 0; x < kRowPixels; ++x)
+        row.push_back(LittleEndian(bytes, start + x * 3, 3));
+    return row;
+}
+
+// Whether a ZPixmap of 32-bit pixels (0xXXRRGGBB) holds `row` side by side.
+bool Holds(const xcb_get_image_reply_t* image, int width, int height, const std::vector<std::uint32_t>& row)
+{
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image));
+    if (std::size_t(xcb_get_image_data_length(image)) < std::size_t(width) * std::size_t(height) * 4)
+        return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x + int(row.size()) <= width; ++x) {
+            std::size_t i = 0;
+            while (i < row.size() && (pixels[std::size_t(y) * std::size_t(width) + std::size_t(x) + i] & 0xffffff) == row[i])
+                ++i;
+            if (i == row.size())
+                return true;
+        }
+    return false;
+}
+
+int OnScreen(int argc, char* argv[])
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bench_program --on-screen FOLDER PROGRAM [ARG...]\n");
+        return 2;
+    }
+    const char* folder = argv[2];
+    const std::vector<std::uint32_t> row = TopRow(std::filesystem::path(folder) / "Pic1001.bmp");
+    if (row.empty()) {
+        std::fprintf(stderr, "bench_program: %s/Pic1001.bmp is not a plain 24-bit frame\n", folder);
+        return 2;
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        std::fprintf(stderr, "bench_program: no display\n");
+        return 1;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
+    std::free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1), nullptr));
+    // The screen is read back as 32-bit pixels of 24 bits' depth.
+    bool fourBytes = false;
+    for (auto format = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection)); format.rem;
+         xcb_format_next(&format))
+        fourBytes = fourBytes || (format.data->depth == 24 && format.data->bits_per_pixel == 32);
+    if (!damage || !damage->present || screen->root_depth != 24 || !fourBytes) {
+        std::fprintf(stderr, "bench_program: the display has no DAMAGE, or is not 24 bits deep\n");
+        return 1;
+    }
+    xcb_damage_create(connection, xcb_generate_id(connection), screen->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    // Reporting has begun once a later request is answered.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    const std::string program = std::filesystem::absolute(argv[3]).string();
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder) != 0)
+            _exit(127);
+        argv[3] = const_cast<char*>(program.c_str());
+        execv(program.c_str(), argv + 3);
+        _exit(127);
+    }
+    double shownAt = -1;
+    bool ended = false;
+    while (shownAt < 0 && !ended && Seconds(Clock::now() - start) < kOnScreenTimeoutSeconds) {
+        ended = waitpid(pid, nullptr, WNOHANG) == pid;
+        pollfd ready{xcb_get_file_descriptor(connection), POLLIN, 0};
+        poll(&ready, 1, 50);
+        // All the rectangles reported so far, read back as one.
+        int left = screen->width_in_pixels, top = screen->height_in_pixels, right = 0, bottom = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == damage->first_event + XCB_DAMAGE_NOTIFY) {
+                const xcb_rectangle_t area = reinterpret_cast<xcb_damage_notify_event_t*>(event)->area;
+                left = std::min<int>(left, area.x);
+                top = std::min<int>(top, area.y);
+                right = std::max(right, area.x + area.width);
+                bottom = std::max(bottom, area.y + area.height);
+            }
+            std::free(event);
+        }
+        left = std::max(left, 0);
+        top = std::max(top, 0);
+        right = std::min<int>(right, screen->width_in_pixels);
+        bottom = std::min<int>(bottom, screen->height_in_pixels);
+        if (right - left < int(row.size()) || bottom <= top)
+            continue;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, std::int16_t(left), std::int16_t(top),
+                          std::uint16_t(right - left), std::uint16_t(bottom - top), ~0u),
+            nullptr);
+        if (image && Holds(image, right - left, bottom - top, row))
+            shownAt = Seconds(Clock::now() - start);
+        std::free(image);
+    }
+    if (!ended)
+        Stop(pid);
+    xcb_disconnect(connection);
+    if (shownAt < 0) {
+        std::fprintf(stderr, "bench_program: %s %s\n", program.c_str(),
+                     ended ? "ended before its first frame was shown" : "showed no first frame in time");
+        return 1;
+    }
+    std::printf("on_screen_ms=%.1f\n", shownAt * 1000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--on-screen") == 0)
+        return OnScreen(argc, argv);
     // A watch on the folder makes every open in it dearer, so CPU figures
     // are measured without one; the first frame and the tick's cadence
     // are seen only through it.

@@ -40,9 +40,12 @@ inline const Kind kKinds[] = {
 inline QImage Art(int width, int height, int frame)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+        // Row by row, not through setPixel: an 8K frame has 33 million.
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x + frame) & 0xff, (y * 3) & 0xff, ((x ^ y) + frame) & 0xff));
+            row[x] = qRgb((x + frame) & 0xff, (y * 3) & 0xff, ((x ^ y) + frame) & 0xff);
+    }
     QPainter painter(&image);
     painter.setBrush(QColor(250, 200, 60));
     painter.drawEllipse(QPoint(width / 2 + frame, height / 2), width / 4, height / 4);
@@ -235,6 +238,34 @@ inline Stored StorageFrame(std::size_t kind, int width, int height, int frame)
     }
     }
 }
+
+// The whole program's rows, each beside the read floor with the most CPU a
+// second it may take as a multiple of that floor's (0 where none is set):
+// a kind of kKinds, or else storage kind `storage` at the size given, and
+// whether the screen has a Display P3 profile.
+struct ProgramKind {
+    const char* name;
+    double target;
+    int kind;
+    int storage;
+    int width;
+    int height;
+    bool screenProfile;
+};
+
+inline const ProgramKind kProgramKinds[] = {
+    {"130x130 24-bit", 1.15, 0, -1, 130, 130, false},
+    {"1920x1080 24-bit", 1.15, 1, -1, 1920, 1080, false},
+    {"1920x1080 8-bit palette", 1.15, -1, 2, 1920, 1080, false},
+    {"1920x1080 32-bit alpha", 1.3, -1, 9, 1920, 1080, false},
+    {"1920x1080 16-bit 5-6-5", 1.3, -1, 6, 1920, 1080, false},
+    {"1920x1080 16-bit 5-5-5", 1.3, -1, 5, 1920, 1080, false},
+    {"1920x1080 64-bit", 1.3, -1, 10, 1920, 1080, false},
+    {"1920x1080 24-bit, P3", 1.3, 1, -1, 1920, 1080, true},
+    {"7680x4320 24-bit", 1.3, -1, -1, 7680, 4320, false},
+    {"1920x1080 RLE8 flat", 1.8, 2, -1, 1920, 1080, false},
+    {"1920x1080 RLE8 short", 0, 3, -1, 1920, 1080, false},
+};
 
 // Writes frames Pic1001.bmp .. Pic(1000 + count).bmp of one kind.
 inline bool Write(const Kind& kind, const QString& folder, int count)

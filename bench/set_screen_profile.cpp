@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Tivrane developers
 // SPDX-License-Identifier: MIT
 
-// Gives the X display's root window a wide-gamut screen profile
+// Gives the X display's root window a Display P3 screen profile
 // (_ICC_PROFILE), as a colour-managed desktop would, for the benchmark of
-// frames shown in it. Usage: set_screen_profile (on the display to set)
+// frames shown in it, and exits once the X server holds it.
+// Usage: set_screen_profile (on the display to set)
 
 #include <QByteArray>
 
@@ -15,6 +16,18 @@
 
 #include "tests/support/profiles.h"
 
+namespace {
+
+// Display P3: its primaries and D65 white with sRGB's tone curve, a power
+// of 2.4 above a straight foot, not the plain 2.2 of the tests' wide gamut.
+QByteArray DisplayP3()
+{
+    return profiles::WithCurve({0.680, 0.320, 0.265, 0.690, 0.150, 0.060},
+                               {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
+}
+
+} // namespace
+
 int main()
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -22,7 +35,7 @@ int main()
         std::fprintf(stderr, "set_screen_profile: no display\n");
         return 1;
     }
-    const QByteArray profile = profiles::WideGamut();
+    const QByteArray profile = DisplayP3();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_intern_atom_reply_t* atom
         = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, 12, "_ICC_PROFILE"), nullptr);
