@@ -31,11 +31,25 @@ bool DrawnAsItStands(const Picture& picture)
         && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied);
 }
 
+// Qt's 32-bit form of a part, as the painter draws it with a plain copy.
+QImage Drawn(QImage shown)
+{
+    const QImage::Format drawn = shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (shown.format() != drawn)
+        shown.convertTo(drawn);
+    return shown;
+}
+
 } // namespace
 
 QImage ShownPart(const Picture& picture, const QRect& part)
 {
     const QImage& pixels = picture.pixels;
+    if (picture.storage == Storage::RunLength) {
+        QImage shown = RunLengthPart(*picture.runLength, part);
+        Finish(shown, picture);
+        return Drawn(std::move(shown));
+    }
     if (DrawnAsItStands(picture)) {
         return QImage(pixels.constScanLine(part.top()) + static_cast<qsizetype>(part.left()) * 4, part.width(),
                       part.height(), pixels.bytesPerLine(), pixels.format());
@@ -46,14 +60,13 @@ QImage ShownPart(const Picture& picture, const QRect& part)
     if (bottomUp)
         shown = std::move(shown).mirrored(false, true);
     Finish(shown, picture);
-    const QImage::Format drawn = shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (shown.format() != drawn)
-        shown.convertTo(drawn);
-    return shown;
+    return Drawn(std::move(shown));
 }
 
 QImage Settled(Picture picture)
 {
+    if (picture.storage == Storage::RunLength)
+        picture.pixels = RunLengthPart(*picture.runLength, QRect(QPoint(0, 0), picture.size()));
     Finish(picture.pixels, picture);
     if (picture.rows == Rows::BottomUp)
         picture.pixels = std::move(picture.pixels).mirrored(false, true);
