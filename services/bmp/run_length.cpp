@@ -49,7 +49,8 @@ Walked Walk(const std::uint8_t* data, std::size_t end, const Header& header)
 {
     const std::int64_t width = header.width, height = header.height;
     Walked walked;
-    walked.rows.resize(static_cast<std::size_t>(height));
+    if constexpr (!kMarkUsed)
+        walked.rows.resize(static_cast<std::size_t>(height));
     // A pixel's place in the data's order: stored row times width plus column.
     const auto place = [&](std::int64_t row, std::int64_t x) {
         return static_cast<std::uint64_t>(row) * static_cast<std::uint64_t>(width)
@@ -63,12 +64,12 @@ Walked Walk(const std::uint8_t* data, std::size_t end, const Header& header)
     std::size_t pos = 0;
     std::int64_t x = 0;
     std::int64_t row = 0;
-    if (height > 0)
+    if (!kMarkUsed && height > 0)
         walked.rows[0] = {0, 0};
     const auto moveTo = [&](std::int64_t newRow, std::int64_t newX) {
         if (place(row, x) < std::min(place(std::min(newRow, height), newX), area))
             walked.skipped = true;
-        if (newRow != row && newRow < height)
+        if (!kMarkUsed && newRow != row && newRow < height)
             walked.rows[static_cast<std::size_t>(newRow)] = {pos, std::min(newX, width)};
         row = newRow;
         x = newX;
