@@ -22,7 +22,7 @@ public:
 // process stays under 300 MB. Where two such pictures fit in it, the one
 // on show and the next, the next is decoded beside the one on show; where
 // only one does, the one on show is given up first. 8K UHD (7680 x 4320)
-// fits twice for 24-bit, palette and RLE4 pictures, once for the other
+// fits twice for 24-bit, palette and run-length pictures, once for the other
 // kinds a file stores itself, and DCI 4K (4096 x 2160) twice for every
 // kind; an embedded stream must fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
@@ -114,9 +114,9 @@ enum class PixelLayout {
     Masked32,      // other masks, decoded into Format_RGB32
     MaskedAlpha32, // other masks with alpha, decoded into Format_ARGB32
     Deep64,        // linear light, decoded into Format_ARGB32
-    Rle8,          // 8-bit indices; 32-bit where skipped pixels need every index
-    Rle4,          // 8-bit indices
-    Rle24,         // OS/2's, colours
+    Rle8,          // kept as stored; shown as 8-bit indices, 32-bit where skipped pixels need every index
+    Rle4,          // kept as stored; shown as 8-bit indices
+    Rle24,         // OS/2's, kept as stored; shown as colours
     Huffman,       // OS/2's Modified Huffman, into Format_Mono
     Embedded,      // PNG or JPEG, as Qt's reader makes it
 };

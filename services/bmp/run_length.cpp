@@ -70,7 +70,8 @@ Walked Walk(const std::uint8_t* data, std::size_t end, const Header& header)
         if (place(row, x) < std::min(place(std::min(newRow, height), newX), area))
             walked.skipped = true;
         if (!kMarkUsed && newRow != row && newRow < height)
-            walked.rows[static_cast<std::size_t>(newRow)] = {pos, std::min(newX, width)};
+            walked.rows[static_cast<std::size_t>(newRow)] = {static_cast<std::uint32_t>(pos),
+                                                             static_cast<std::int32_t>(std::min(newX, width))};
         row = newRow;
         x = newX;
     };

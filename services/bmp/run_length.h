@@ -20,12 +20,14 @@ namespace bmp {
 // Where a stored row's commands begin in the data, and the column drawing
 // resumes at there; a row the data jumps over or never reaches has none.
 // Every command moves forward, so a row is entered once and left once, and
-// its pixels come only from the commands in between.
+// its pixels come only from the commands in between. The memory budget
+// bounds the data's bytes, and the side limit a column, to 32 bits.
 struct RowStart {
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::size_t at = kNone;
-    std::int64_t x = 0;
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t at = kNone;
+    std::int32_t x = 0;
 };
+static_assert(kMemoryBudget < RowStart::kNone && kMaxSidePixels <= std::numeric_limits<std::int32_t>::max());
 
 // Run-length data (RLE8, RLE4, OS/2 RLE24) as the file stores it, walked
 // once for where each row starts, and what its pixels become: 8-bit

@@ -914,10 +914,10 @@ private slots:
         twice("8-bit", 7680, 16384);
         // Run-length data is held as stored; a paint makes at most the
         // whole picture, at 32 bits where every index is used.
-        twice("RLE4, all skipped", 7680, 32632);
-        once("RLE4, all skipped", 7680, 32699);
-        twice("RLE8, every index and skipped pixels", 4096, 15329);
-        once("RLE8, every index and skipped pixels", 4096, 15344);
+        twice("RLE4, all skipped", 7680, 32699);
+        once("RLE4, all skipped", 7680, 32733);
+        twice("RLE8, every index and skipped pixels", 4096, 15344);
+        once("RLE8, every index and skipped pixels", 4096, 15352);
         twice("64-bit", 4096, 3840);
         // 16-bit pixels are held as their words, two bytes each.
         twice("16-bit", 7680, 8192);
