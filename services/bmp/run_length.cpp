@@ -76,6 +76,23 @@ Walked Walk(const std::uint8_t* data, std::size_t end, const Header& header)
         x = newX;
     };
     while (pos + 2 <= end && row < height) {
+        if constexpr (kForm != PixelLayout::Rle24 && !kMarkUsed) {
+            // Runs and whole literals, as most commands are, only move on.
+            constexpr unsigned kFirstLiteral = 3;
+            for (;;) {
+                const unsigned count = data[pos];
+                const unsigned value = data[pos + 1];
+                const std::size_t bytes = LiteralBytes<kForm>(value);
+                if (count == 0 && (value < kFirstLiteral || pos + 2 + bytes > end))
+                    break;
+                x += count != 0 ? count : value;
+                pos += count != 0 ? 2 : std::min(2 + bytes + (bytes & 1), end - pos);
+                if (pos + 2 > end)
+                    break;
+            }
+            if (pos + 2 > end)
+                break;
+        }
         const unsigned count = data[pos];
         const unsigned value = data[pos + 1];
         pos += 2;
