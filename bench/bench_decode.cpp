@@ -168,7 +168,7 @@ std::vector<Costly> CostliestFrames()
         {"PNG 4096x2160 noise", png(4096, 2160, encoded::Stream(Noise(4096, 2160, QImage::Format_ARGB32), "PNG"))},
         {"PNG 4096x2160 16-bit noise, lookup tables", png(4096, 2160, png_chunks::WithChunks(deepNoise, lookupTables))},
         {"PNG 4096x2160, 1,085 profiles too large", png(4096, 2160, png_chunks::WithChunks(frame_sets::Encoded(dci, "PNG", false), tooLarge))},
-        {"RLE8 4096x11988 skips", bmp_writer::File(rle8, 4096, 11988, everyIndexThenSkip)},
+        {"RLE8 4096x15352 skips", bmp_writer::File(rle8, 4096, 15352, everyIndexThenSkip)},
         {"64-bit 4096x7680", bmp_writer::File(bmp_writer::Layout(40, 64), 4096, 7680, QByteArray(4096 * 8 * 7680, '\0'))},
         {"24-bit 7680x10922",
          bmp_writer::File(bmp_writer::Layout(40, 24), 7680, 10922, QByteArray(qsizetype(7680) * 3 * 10922, '\0'))},

@@ -53,31 +53,36 @@ QByteArray ReadProfile(Source& source, const Header& header)
     return profile;
 }
 
-// The picture of a file that stores its own pixels.
+// Pixel data whose runs or codes cross rows, whole: from the lead where it
+// is all there, else read, every byte of it read over, so not zeroed first.
+std::unique_ptr<std::uint8_t[]> ReadCrossingData(Source& source, const Header& header, const std::uint8_t* lead,
+                                                 std::size_t leadSize)
+{
+    const auto size = static_cast<std::size_t>(header.pixelBytes);
+    auto data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (header.pixelOffset + header.pixelBytes <= leadSize)
+        std::memcpy(data.get(), lead + header.pixelOffset, size);
+    else
+        ReadBytes(source, header.pixelOffset, data.get(), size);
+    return data;
+}
+
+bool IsRunLength(PixelLayout layout)
+{
+    return layout == PixelLayout::Rle8 || layout == PixelLayout::Rle4 || layout == PixelLayout::Rle24;
+}
+
+// The picture of a file that stores its own pixels, but for run-length data.
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize,
                     RowOrder order, Rows& held)
 {
     if (!CrossesRows(header.layout))
         return DecodeUncompressed(source, header, lead, leadSize, order, held);
-    // Decoded whole, from the lead where it is all there, else read, every
-    // byte of it read over, so not zeroed first.
-    const auto size = static_cast<std::size_t>(header.pixelBytes);
-    std::unique_ptr<std::uint8_t[]> read;
-    const std::uint8_t* data = nullptr;
-    if (header.pixelOffset + header.pixelBytes <= leadSize) {
-        data = lead + header.pixelOffset;
-    } else {
-        read = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        ReadBytes(source, header.pixelOffset, read.get(), size);
-        data = read.get();
-    }
-    if (header.layout == PixelLayout::Huffman) {
-        QImage picture = NewPicture(header, QImage::Format_Mono);
-        picture.setColorTable(ColourTable(header, 1));
-        DecodeModifiedHuffman({data, size}, header.topDown, picture);
-        return picture;
-    }
-    return DecodeRunLengthPicture(data, size, header);
+    const std::unique_ptr<std::uint8_t[]> data = ReadCrossingData(source, header, lead, leadSize);
+    QImage picture = NewPicture(header, QImage::Format_Mono);
+    picture.setColorTable(ColourTable(header, 1));
+    DecodeModifiedHuffman({data.get(), static_cast<std::size_t>(header.pixelBytes)}, header.topDown, picture);
+    return picture;
 }
 
 } // namespace
@@ -107,7 +112,14 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
         makeRoom();
     // Alpha stays straight, and colours the file's, until the part on show
     // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
-    picture.pixels = DecodeStored(source, header, lead, leadSize, order, picture.rows);
+    if (IsRunLength(header.layout)) {
+        // Kept as stored: each paint decodes the rows on show.
+        picture.storage = Storage::RunLength;
+        picture.runLength = ReadRunLength(ReadCrossingData(source, header, lead, leadSize),
+                                          static_cast<std::size_t>(header.pixelBytes), header);
+    } else {
+        picture.pixels = DecodeStored(source, header, lead, leadSize, order, picture.rows);
+    }
     if (header.layout == PixelLayout::Words16) {
         picture.storage = Storage::Words16;
         picture.masks = header.masks;

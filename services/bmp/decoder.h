@@ -62,9 +62,10 @@ enum class RowOrder { TopDown, AsStored };
 using MakeRoom = std::function<void()>;
 
 // DecodePicture leaves a picture as it is held: 16- and 64-bit pixels as
-// the file's words, alpha straight and colours the file's where they
-// change, for ShownPart to finish the part on show (an embedded stream's
-// picture, which Qt's reader makes whole, finished whole).
+// the file's words, run-length data as stored (walked whole, so refused
+// whole), alpha straight and colours the file's where they change, for
+// ShownPart to finish the part on show (an embedded stream's picture,
+// which Qt's reader makes whole, finished whole).
 Picture DecodePicture(Source& source, const Target& target = {}, RowOrder order = RowOrder::TopDown,
                       const MakeRoom& makeRoom = {});
 Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& target = {},
@@ -72,8 +73,9 @@ Picture DecodePicture(const std::uint8_t* data, std::size_t size, const Target& 
 
 // The whole picture finished, top row first: colours in the target's,
 // alpha premultiplied, in the format the picture is held in (16-bit
-// pixels made RGB32 or ARGB32_Premultiplied, 64-bit ones the latter),
-// through what ShownPart does.
+// pixels made RGB32 or ARGB32_Premultiplied, 64-bit ones the latter,
+// run-length data decoded as ShownPart decodes a part), through what
+// ShownPart does.
 QImage Decode(Source& source, const Target& target = {}, const MakeRoom& makeRoom = {});
 
 // From a whole file in memory.

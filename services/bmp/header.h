@@ -23,10 +23,10 @@ public:
 // on show and the next, the next is decoded beside the one on show; where
 // only one does, the one on show is given up first, and so it is for
 // every 64-bit picture, held as stored at 8 bytes a pixel. 8K UHD
-// (7680 x 4320) fits twice for 16- and 24-bit, palette and RLE4 pictures,
-// once for the other kinds a file stores itself but 64-bit, and DCI 4K
-// (4096 x 2160) twice for every kind but 64-bit; an embedded stream must
-// fit twice.
+// (7680 x 4320) fits twice for 16- and 24-bit, palette and run-length
+// pictures, once for the other kinds a file stores itself but 64-bit, and
+// DCI 4K (4096 x 2160) twice for every kind but 64-bit; an embedded stream
+// must fit twice.
 inline constexpr std::uint64_t kMemoryBudget = 240ull << 20;
 // QImage holds a row of at most INT_MAX - 31 bits, and the widest pixel we
 // hold, 64 bits (Qt's for 16-bit PNG, the file's for 64-bit pixels), sets
@@ -117,9 +117,9 @@ enum class PixelLayout {
     Masked32,      // other masks, decoded into Format_RGB32
     MaskedAlpha32, // other masks with alpha, decoded into Format_ARGB32
     Deep64,        // read straight: the file's words in Format_RGBA64's rows
-    Rle8,          // 8-bit indices; 32-bit where skipped pixels need every index
-    Rle4,          // 8-bit indices
-    Rle24,         // OS/2's, colours
+    Rle8,          // kept as stored; shown as 8-bit indices, 32-bit where skipped pixels need every index
+    Rle4,          // kept as stored; shown as 8-bit indices
+    Rle24,         // OS/2's, kept as stored; shown as colours
     Huffman,       // OS/2's Modified Huffman, into Format_Mono
     Embedded,      // PNG or JPEG, as Qt's reader makes it
 };

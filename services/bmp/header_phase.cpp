@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "pixel_rows.h"
 #include "refuse.h"
+#include "run_length.h"
 #include "words16.h"
 
 namespace bmp {
@@ -314,18 +316,20 @@ std::uint64_t PictureRowBytes(const Header& header, unsigned bits)
 // would not fit our budget, and says whether it does not fit held twice
 // (the one on show and the next), as an embedded stream's must; a 64-bit
 // picture is held alone at any size. Held: the picture as its layout
-// keeps it. Beside it: the pixel data read where it is not read straight
-// into the picture; for run-length data the record of skipped pixels and
-// a row of indices, and for RLE8 the 8-bit picture made again at 32 bits
-// where every index is used and some pixels skipped. An embedded stream's
-// picture is counted at 32 bits here, and again once its own header says
-// what Qt will make of it.
+// keeps it; run-length data as it is stored, with where each row starts.
+// Beside it: the pixel data read where it is not read straight into the
+// picture; for run-length data the largest part a paint makes of it, the
+// whole picture, at 8 bits (32 for RLE8 where every index is used and
+// some pixels skipped, and for RLE24). An embedded stream's picture is
+// counted at 32 bits here, and again once its own header says what Qt
+// will make of it.
 bool HeldAlone(const Header& header, std::uint64_t fileSize)
 {
     const auto height = static_cast<std::uint64_t>(header.height);
     const std::uint64_t there = fileSize > header.pixelOffset ? fileSize - header.pixelOffset : 0;
     const std::uint64_t decodedRows = Stride(header) * height;
-    const std::uint64_t runLengthWork = CompressedBytes(header, there) + Area(header) / 8 + PictureRowBytes(header, 8);
+    const std::uint64_t runLengthHeld = CompressedBytes(header, there) + RowIndexBytes(header.height);
+    std::optional<std::uint64_t> heldAsStored;
     unsigned heldBits = 32;
     std::uint64_t work = 0;
     switch (header.layout) {
@@ -359,14 +363,13 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
         work = decodedRows;
         break;
     case PixelLayout::Rle8:
-        work = runLengthWork + PictureRowBytes(header, 8) * height;
+    case PixelLayout::Rle24:
+        work = PictureRowBytes(header, 32) * height;
+        heldAsStored = runLengthHeld;
         break;
     case PixelLayout::Rle4:
-        heldBits = 8;
-        work = runLengthWork;
-        break;
-    case PixelLayout::Rle24:
-        work = runLengthWork;
+        work = PictureRowBytes(header, 8) * height;
+        heldAsStored = runLengthHeld;
         break;
     case PixelLayout::Huffman:
         heldBits = 1;
@@ -376,7 +379,7 @@ bool HeldAlone(const Header& header, std::uint64_t fileSize)
     if (header.width > kMaxSidePixels || header.height > kMaxSidePixels
         || (header.layout == PixelLayout::Huffman && Area(header) > kMaxHuffmanPixels))
         RefuseTooLarge(header.width, header.height);
-    const std::uint64_t held = PictureRowBytes(header, heldBits) * height;
+    const std::uint64_t held = heldAsStored.value_or(PictureRowBytes(header, heldBits) * height);
     // A 64-bit picture, held as stored, takes what two shown at 32 bits
     // would: held alone, it costs no more than they did.
     const bool alone = 2 * held + work > kMemoryBudget || header.layout == PixelLayout::Deep64;

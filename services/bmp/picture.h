@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "colour.h"
+#include "run_length.h"
 #include "words16.h"
 
 namespace bmp {
@@ -24,8 +25,9 @@ enum class Rows { TopDown, BottomUp };
 // file's 16-bit little-endian words in a Format_RGB16 image's rows, never
 // read as Qt's own, their channels where masks say; or as a file's 64-bit
 // pixels, four such words each, in a Format_RGBA64 image's rows, never
-// read as Qt's own either.
-enum class Storage { QtFormat, Words16, Deep64 };
+// read as Qt's own either; or as run-length data, with no pixels until a
+// part is shown.
+enum class Storage { QtFormat, Words16, Deep64, RunLength };
 
 // Colours still to be brought from the file's into the target's.
 struct PendingColours {
@@ -49,8 +51,10 @@ struct Picture {
     // straight; without, ARGB32 pixels are straight and still to be
     // premultiplied, and any other format is shown as it stands.
     std::optional<PendingColours> colours;
+    // The data of Storage::RunLength, upright whatever its rows' order.
+    std::shared_ptr<const RunLengthData> runLength;
 
-    QSize size() const { return pixels.size(); }
+    QSize size() const { return runLength ? runLength->pictureSize() : pixels.size(); }
 };
 
 } // namespace bmp

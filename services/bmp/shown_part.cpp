@@ -40,6 +40,8 @@ QImage UprightPart(const Picture& picture, const QRect& stored)
     const bool bottomUp = picture.rows == Rows::BottomUp;
     if (picture.storage == Storage::Deep64)
         return Unpacked64(picture.pixels, stored, bottomUp);
+    if (picture.storage == Storage::RunLength) // held upright
+        return RunLengthPart(*picture.runLength, stored);
     QImage part = picture.pixels.copy(stored);
     if (bottomUp)
         part = std::move(part).mirrored(false, true);
@@ -57,7 +59,7 @@ QImage ShownPart(const Picture& picture, const QRect& part)
     }
     const bool bottomUp = picture.rows == Rows::BottomUp;
     QImage shown = UprightPart(
-        picture, bottomUp ? QRect(part.left(), pixels.height() - 1 - part.bottom(), part.width(), part.height()) : part);
+        picture, bottomUp ? QRect(part.left(), picture.size().height() - 1 - part.bottom(), part.width(), part.height()) : part);
     Finish(shown, picture);
     const QImage::Format drawn = shown.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     if (shown.format() != drawn)
@@ -67,8 +69,8 @@ QImage ShownPart(const Picture& picture, const QRect& part)
 
 QImage Settled(Picture picture)
 {
-    if (picture.storage == Storage::Deep64) {
-        picture.pixels = UprightPart(picture, picture.pixels.rect());
+    if (picture.storage == Storage::Deep64 || picture.storage == Storage::RunLength) {
+        picture.pixels = UprightPart(picture, QRect(QPoint(0, 0), picture.size()));
         picture.rows = Rows::TopDown;
     }
     Finish(picture.pixels, picture);

@@ -59,22 +59,4 @@ inline void CopyShort(std::uint8_t* out, const std::uint8_t* in, std::size_t cou
         std::memmove(out, in, count);
 }
 
-// A row into the picture with stores that bypass the cache, where the
-// processor has them: whole 16-byte blocks, aligned, the ends as they come.
-inline void StreamRow(std::uint8_t* out, const std::uint8_t* in, std::size_t count)
-{
-#ifdef TIVRANE_SSE2
-    const std::size_t head =
-        std::min(count, (kBlockBytes - reinterpret_cast<std::uintptr_t>(out) % kBlockBytes) % kBlockBytes);
-    std::memcpy(out, in, head);
-    std::size_t done = head;
-    for (; done + kBlockBytes <= count; done += kBlockBytes)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(out + done),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done)));
-    std::memcpy(out + done, in + done, count - done);
-#else
-    std::memcpy(out, in, count);
-#endif
-}
-
 } // namespace bmp

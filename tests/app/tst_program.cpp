@@ -257,7 +257,7 @@ private slots:
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("givenUp");
         QTest::newRow("small") << 8 << 8 << false;
-        QTest::newRow("8K UHD in RLE8") << 7680 << 4320 << true;
+        QTest::newRow("RLE8 too large to hold twice") << 4096 << 15350 << true;
     }
 
     void givesUpTheShownPictureOnlyForAFrameTooLargeToHoldBesideIt()

@@ -5,11 +5,14 @@
 // leak.
 
 #include <QCoreApplication>
+#include <QRect>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "services/bmp/decoder.h"
+#include "services/bmp/shown_part.h"
 
 // Qt finds its JPEG reader, a plugin, through the application.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -52,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!DeclaresAtMost(data, size, kMostPixels))
         return -1; // not added to the corpus
     try {
-        bmp::Decode(data, size);
+        // A part inside the picture, as the window paints it, then the whole.
+        bmp::Picture picture = bmp::DecodePicture(data, size, {}, bmp::RowOrder::AsStored);
+        const QSize whole = picture.size();
+        bmp::ShownPart(picture, QRect(whole.width() / 3, whole.height() / 4, std::max(1, whole.width() / 2),
+                                      std::max(1, whole.height() / 2)));
+        bmp::Settled(std::move(picture));
     } catch (const bmp::Error&) {
     }
     return 0;

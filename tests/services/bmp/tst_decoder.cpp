@@ -886,9 +886,10 @@ private slots:
     // first, until one such picture alone no longer fits, and is refused
     // before anything is allocated. A stream's own header must agree with
     // the file's, and its picture fit twice. 8K UHD rows fit twice at 16
-    // and 24 bits and in palettes, once in every other kind a file stores
-    // itself but 64-bit; DCI 4K (4096 x 2160) twice in every kind but
-    // 64-bit, whose pictures, held as stored, are read alone at any size.
+    // and 24 bits, in palettes and run-length data, once in every other
+    // kind a file stores itself but 64-bit; DCI 4K (4096 x 2160) twice in
+    // every kind but 64-bit, whose pictures, held as stored, are read alone
+    // at any size.
     void limitsHoldOnBothSidesOfTheirEdge_data()
     {
         QTest::addColumn<QString>("kind");
@@ -912,17 +913,21 @@ private slots:
         QTest::newRow("mono, one pixel wider") << "mono" << widest + 1 << 1 << tooLarge(widest + 1, 1);
         twice("24-bit", 7680, 5461);
         twice("8-bit", 7680, 16384);
-        twice("RLE4, all skipped", 7680, 15419);
-        once("RLE4, all skipped", 7680, 29126);
-        twice("RLE8, every index and skipped pixels", 4096, 6733);
-        once("RLE8, every index and skipped pixels", 4096, 11988);
+        // Run-length data is held as stored; a paint makes at most the
+        // whole picture, at 32 bits where every index is used.
+        twice("RLE4, all skipped", 7680, 32699);
+        once("RLE4, all skipped", 7680, 32733);
+        twice("RLE8, every index and skipped pixels", 4096, 15344);
+        once("RLE8, every index and skipped pixels", 4096, 15352);
         QTest::newRow("64-bit, 1 x 1") << "64-bit" << 1 << 1 << kHeldAlone;
         QTest::newRow("64-bit, DCI 4K") << "64-bit" << 4096 << 2160 << kHeldAlone;
         once("64-bit", 4096, 7680);
         // 16-bit pixels are held as their words, two bytes each.
         twice("16-bit", 7680, 8192);
         once("16-bit", 7680, 16384);
-        for (const char* kind : {"RLE8, every index and skipped pixels", "32-bit", "32-bit alpha"})
+        QTest::newRow("RLE8, every index and skipped pixels, 8K UHD")
+            << "RLE8, every index and skipped pixels" << 7680 << 4320 << "";
+        for (const char* kind : {"32-bit", "32-bit alpha"})
             QTest::addRow("%s, 8K UHD", kind) << kind << 7680 << 4320 << kHeldAlone;
         QTest::newRow("64-bit, 8K UHD") << "64-bit" << 7680 << 4320 << tooLarge(7680, 4320);
         QTest::newRow("JPEG, 8K UHD, which only fits once") << "JPEG" << 7680 << 4320 << tooLarge(7680, 4320);

@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +41,92 @@ std::vector<std::uint64_t> Values(int width, int height, int bits)
     return values;
 }
 
+// Run-length data of `bits` a pixel (8, 4, or 24 for OS/2's) that uses
+// every command, from a plain generator: runs short and long, some past
+// the right edge, literals short and long (odd ones in RLE4), ends of
+// line mid-row, moves within a row and across rows landing mid-row. Where
+// `cut`, the data ends inside a literal two thirds of the way down. RLE8
+// indices are below `indices`, each of them used in the first row.
+QByteArray RunLengthCommands(int bits, int width, int height, unsigned indices, bool cut)
+{
+    QByteArray data;
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    const auto below = [&](unsigned most) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<unsigned>((state >> 33) % most);
+    };
+    const auto put = [&](unsigned byte) { data.append(static_cast<char>(byte)); };
+    const auto value = [&] { // a run's pixel, or two for RLE4
+        if (bits == 24)
+            for (int i = 0; i < 3; ++i)
+                put(below(256));
+        else
+            put(bits == 8 ? below(indices) : below(256));
+    };
+    const auto literal = [&](unsigned count) {
+        put(0);
+        put(count);
+        const unsigned bytes = bits == 8 ? count : bits == 4 ? (count + 1) / 2 : 3 * count;
+        for (unsigned i = 0; i < bytes; ++i)
+            put(bits == 8 ? below(indices) : below(256));
+        if (bytes % 2 != 0)
+            put(0);
+    };
+    int row = 0, x = 0;
+    if (bits == 8)
+        for (unsigned first = 0; first < indices; first += 16) {
+            const unsigned count = std::min(16u, indices - first);
+            put(0);
+            put(count);
+            for (unsigned i = 0; i < count; ++i)
+                put(first + i);
+            if (count % 2 != 0)
+                put(0);
+            x += static_cast<int>(count);
+        }
+    while (row < height) {
+        if (cut && row == height * 2 / 3 && x > width / 3) {
+            put(0);
+            put(40); // and fewer bytes than that
+            for (int i = 0; i < 7; ++i)
+                put(below(bits == 8 ? indices : 256));
+            return data;
+        }
+        const unsigned what = x >= width ? 4 + below(2) : below(9);
+        if (what <= 1) { // a run, long for 1
+            const unsigned count = what == 0 ? 1 + below(16) : 17 + below(239);
+            put(count);
+            value();
+            x += static_cast<int>(count);
+        } else if (what <= 3) { // a literal, long for 3
+            const unsigned count = what == 2 ? 3 + below(14) : 17 + below(64);
+            literal(count);
+            x += static_cast<int>(count);
+        } else if (what == 4) { // end of line
+            put(0);
+            put(0);
+            ++row;
+            x = 0;
+        } else if (what == 5 || what == 6) { // a move down, often none
+            const unsigned right = below(30), up = what == 5 ? below(3) : 0;
+            put(0);
+            put(2);
+            put(right);
+            put(up);
+            row += static_cast<int>(up);
+            x += static_cast<int>(right);
+        } else { // a short run again, as dithered data has them
+            const unsigned count = 1 + below(6);
+            put(count);
+            value();
+            x += static_cast<int>(count);
+        }
+    }
+    put(0);
+    put(1);
+    return data;
+}
+
 QByteArray FileOf(const QString& kind, bool topDown, const QByteArray& profile)
 {
     const bool large = kind.startsWith("large");
@@ -54,6 +141,14 @@ QByteArray FileOf(const QString& kind, bool topDown, const QByteArray& profile)
         // Two pixels of 5, a skip of one right and one up, three of 9 and
         // the end: the rest see-through.
         pixels = QByteArray::fromHex("0205" "00020101" "0309" "0001");
+    } else if (kind.startsWith("large rle")) {
+        const int bits = kind.contains("rle8") ? 8 : kind.contains("rle4") ? 4 : 24;
+        if (bits == 24)
+            layout = bmp_writer::Layout(64, 24, 4, topDown);
+        layout.bitCount = bits;
+        layout.compression = bits == 8 ? 1 : bits == 4 ? 2 : 4;
+        pixels = RunLengthCommands(bits, width, height, kind.contains("every index") ? 256 : 200,
+                                   kind.contains("ending early"));
     } else {
         const QList<std::pair<QString, int>> bitsOf{{"1-bit", 1}, {"4-bit", 4}, {"8-bit", 8}, {"large 8-bit", 8},
                                                     {"16-bit 5-5-5", 16}, {"16-bit 5-6-5", 16},
@@ -98,6 +193,9 @@ private slots:
         QTest::addColumn<QByteArray>("profile");
         QTest::addColumn<QByteArray>("screen");
         const QStringList kinds{"1-bit", "4-bit", "8-bit", "large 8-bit", "rle8 with skipped pixels",
+                                "large rle8", "large rle8, every index", "large rle8, ending early",
+                                "large rle4", "large rle4, ending early", "large rle24",
+                                "large rle24, ending early",
                                 "16-bit 5-5-5", "16-bit 5-6-5", "16-bit 4-4-4-4", "24-bit", "large 24-bit",
                                 "32-bit", "32-bit alpha", "32-bit alpha, masks", "64-bit"};
         const QList<std::tuple<const char*, QByteArray, QByteArray>> colours{
@@ -109,7 +207,8 @@ private slots:
         for (const QString& kind : kinds)
             for (const bool topDown : {false, true})
                 for (const auto& [name, profile, screen] : colours)
-                    QTest::addRow("%s, %s, %s", qPrintable(kind), topDown ? "top-down" : "bottom-up", name)
+                    if (!kind.contains("rle24") || profile.isEmpty()) // OS/2's header carries no profile
+                        QTest::addRow("%s, %s, %s", qPrintable(kind), topDown ? "top-down" : "bottom-up", name)
                         << kind << topDown << profile << screen;
     }
 
