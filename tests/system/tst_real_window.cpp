@@ -90,6 +90,17 @@ QPoint ClientPlace(const QString& window)
     return QPoint(WindowInfo(window, "Absolute upper-left X"), WindowInfo(window, "Absolute upper-left Y"));
 }
 
+// The first 130 x 130 pixels of the window's client area, as the screen
+// shows them.
+QImage ClientPixels(const QString& window)
+{
+    const QPoint client = ClientPlace(window);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, client.x(), client.y(), 130, 130)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 QSize OuterSize(const QString& window)
 {
     const QList<int> frame = FrameExtents(window);
@@ -150,6 +161,12 @@ void SetScreenProfile(const QByteArray& profile)
                             static_cast<std::uint32_t>(profile.size()), profile.constData());
     std::free(atom);
     xcb_flush(connection);
+}
+
+// The test pattern as a screen with `profile` should show it.
+QImage PatternIn(const QByteArray& profile)
+{
+    return profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, profile).convertToFormat(QImage::Format_RGB32);
 }
 
 // Whether two pictures of one size differ by at most a level anywhere.
@@ -269,20 +286,12 @@ private slots:
         SetScreenProfile(wide);
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
-        const QPoint client = ClientPlace(tivrane.window);
-        const auto screenshot = [&] {
-            return QGuiApplication::primaryScreen()
-                ->grabWindow(0, client.x(), client.y(), 130, 130)
-                .toImage()
-                .convertToFormat(QImage::Format_RGB32);
-        };
-        const QImage converted =
-            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
+        const QImage converted = PatternIn(wide);
         QVERIFY(!WithinALevel(converted, TestPattern()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(screenshot(), converted), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(ClientPixels(tivrane.window), converted), kWaitMs);
         SetScreenProfile({});
-        QTRY_COMPARE_WITH_TIMEOUT(screenshot(), TestPattern(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ClientPixels(tivrane.window), TestPattern(), kWaitMs);
     }
 
     // The screen's profile is asked for while Qt starts and taken by the
@@ -297,16 +306,7 @@ private slots:
         SetScreenProfile(wide);
         Started tivrane = StartIn(folder.path());
         QVERIFY(!tivrane.window.isEmpty());
-        const QPoint client = ClientPlace(tivrane.window);
-        const QImage converted =
-            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
-
-        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(QGuiApplication::primaryScreen()
-                                                  ->grabWindow(0, client.x(), client.y(), 130, 130)
-                                                  .toImage()
-                                                  .convertToFormat(QImage::Format_RGB32),
-                                              converted),
-                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(ClientPixels(tivrane.window), PatternIn(wide)), kWaitMs);
         SetScreenProfile({});
     }
 
@@ -338,15 +338,7 @@ private slots:
 
         // 37 frames in those 3 s at the program's pace; a few are plenty.
         QVERIFY2(during >= 5, qPrintable(QString::number(during)));
-        const QPoint client = ClientPlace(tivrane.window);
-        const QImage converted =
-            profiles::Converted(TestPattern(), {}, INTENT_PERCEPTUAL, wide).convertToFormat(QImage::Format_RGB32);
-        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(QGuiApplication::primaryScreen()
-                                                  ->grabWindow(0, client.x(), client.y(), 130, 130)
-                                                  .toImage()
-                                                  .convertToFormat(QImage::Format_RGB32),
-                                              converted),
-                                 kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(WithinALevel(ClientPixels(tivrane.window), PatternIn(wide)), kWaitMs);
         SetScreenProfile({});
     }
 
