@@ -565,17 +565,17 @@ private slots:
 
     // Runs and literals of a few pixels, as a dithered picture's data is,
     // longer ones among them, and moves that skip pixels: each row as a
-    // plain expander makes it, in a picture written in place and in one
-    // large enough to be streamed a row at a time.
+    // plain expander makes it, in a small picture and in a large one whose
+    // rows are not a multiple of the 16-byte stores.
     void runsLiteralsAndMovesFillTheirRows_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<bool>("moves");
-        // Where pixels are skipped, a second pass writes the picture.
-        QTest::newRow("written in place") << 61 << 40 << true;
-        QTest::newRow("streamed, rows not aligned") << 1031 << 1030 << false;
-        QTest::newRow("streamed, then skips") << 1031 << 1030 << true;
+        // Where pixels are skipped, a second walk marks the indices used.
+        QTest::newRow("small, with skips") << 61 << 40 << true;
+        QTest::newRow("large, rows not aligned") << 1031 << 1030 << false;
+        QTest::newRow("large, with skips") << 1031 << 1030 << true;
     }
 
     void runsLiteralsAndMovesFillTheirRows()
