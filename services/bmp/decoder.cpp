@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "byte_order.h"
 #include "colour.h"
 #include "embedded.h"
 #include "header_phase.h"
@@ -127,6 +128,11 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
     }
     if (header.layout == PixelLayout::Deep64)
         picture.storage = Storage::Deep64;
+    // 32-bit rows read straight are the file's words until shown: an
+    // unused fourth byte made opaque, and on a big-endian machine every
+    // word turned, costs a pass over the whole picture.
+    if (header.layout == PixelLayout::Xrgb32 || (header.layout == PixelLayout::Argb32 && !kFileBytesAreNativeWords))
+        picture.storage = Storage::Words32;
     if (ColoursChange(colours, target))
         picture.colours = PendingColours{std::move(colours), target};
     return picture;

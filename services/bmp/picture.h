@@ -22,12 +22,14 @@ namespace bmp {
 enum class Rows { TopDown, BottomUp };
 
 // How a picture's pixels are stored: as their QImage format says; as a
-// file's 16-bit little-endian words in a Format_RGB16 image's rows, never
-// read as Qt's own, their channels where masks say; or as a file's 64-bit
-// pixels, four such words each, in a Format_RGBA64 image's rows, never
-// read as Qt's own either; or as run-length data, with no pixels until a
-// part is shown.
-enum class Storage { QtFormat, Words16, Deep64, RunLength };
+// file's 32-bit little-endian words in a Format_RGB32 or ARGB32 image's
+// rows, an RGB32 one's fourth byte unused, made Qt's own only where shown;
+// as a file's 16-bit little-endian words in a Format_RGB16 image's rows,
+// never read as Qt's own, their channels where masks say; or as a file's
+// 64-bit pixels, four such words each, in a Format_RGBA64 image's rows,
+// never read as Qt's own either; or as run-length data, with no pixels
+// until a part is shown.
+enum class Storage { QtFormat, Words32, Words16, Deep64, RunLength };
 
 // Colours still to be brought from the file's into the target's.
 struct PendingColours {

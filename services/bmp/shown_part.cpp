@@ -6,17 +6,20 @@
 #include "deep64.h"
 #include "premultiply.h"
 #include "words16.h"
+#include "words32.h"
 
 namespace bmp {
 
 namespace {
 
-// What is left to do to pixels taken from the picture: 16-bit words made
-// 32-bit pixels, their colours brought into the target, then their alpha
-// premultiplied. Each pixel's result is its own, so a part comes out as it
-// would within the whole.
+// What is left to do to pixels taken from the picture: the file's words
+// made Qt's 32-bit pixels, their colours brought into the target, then
+// their alpha premultiplied. Each pixel's result is its own, so a part
+// comes out as it would within the whole.
 void Finish(QImage& pixels, const Picture& picture)
 {
+    if (picture.storage == Storage::Words32)
+        MakeNativeWords(pixels);
     if (picture.storage == Storage::Words16)
         pixels = Unpacked16(pixels, picture.masks, picture.colours16.get());
     if (picture.colours)

@@ -4,7 +4,6 @@
 #include "stored_rows.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -114,20 +113,6 @@ void DecodeMasked(const StoredRows& rows, const Header& header, QImage& image)
     });
 }
 
-// 32-bit pixels read straight from the file, as little-endian words, made
-// native, with `set` bits set in each.
-void MakeNativeWords(QImage& picture, std::uint32_t set)
-{
-    const int width = picture.width(), height = picture.height();
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* bytes = picture.scanLine(y);
-        for (int x = 0; x < width; ++x, bytes += 4) {
-            const std::uint32_t pixel = LittleU32(bytes) | set;
-            std::memcpy(bytes, &pixel, sizeof pixel);
-        }
-    }
-}
-
 // The picture that rows read straight into make, in the file's own
 // layout.
 QImage PictureForStoredRows(const Header& header)
@@ -222,11 +207,6 @@ QImage DecodeUncompressed(Source& source, const Header& header, const std::uint8
                              std::min<std::size_t>(stride, header.pixelBytes - row * stride)};
             source.read(header.pixelOffset, rows);
         }
-        // An unused fourth byte made opaque; straight alpha stays so, as
-        // every other picture's does until it is shown. The file's bytes are
-        // Qt's words only on a little-endian machine.
-        if (header.layout == PixelLayout::Xrgb32 || (header.layout == PixelLayout::Argb32 && !kFileBytesAreNativeWords))
-            MakeNativeWords(picture, header.layout == PixelLayout::Xrgb32 ? kOpaque : 0);
         return picture;
     }
     return DecodeRows(StoredRows(source, header, lead, leadSize), header);
