@@ -68,16 +68,11 @@ std::unique_ptr<std::uint8_t[]> ReadCrossingData(Source& source, const Header& h
     return data;
 }
 
-bool IsRunLength(PixelLayout layout)
-{
-    return layout == PixelLayout::Rle8 || layout == PixelLayout::Rle4 || layout == PixelLayout::Rle24;
-}
-
 // The picture of a file that stores its own pixels, but for run-length data.
 QImage DecodeStored(Source& source, const Header& header, const std::uint8_t* lead, std::size_t leadSize,
                     RowOrder order, Rows& held)
 {
-    if (!CrossesRows(header.layout))
+    if (!header.huffman())
         return DecodeUncompressed(source, header, lead, leadSize, order, held);
     const std::unique_ptr<std::uint8_t[]> data = ReadCrossingData(source, header, lead, leadSize);
     QImage picture = NewPicture(header, QImage::Format_Mono);
@@ -113,7 +108,7 @@ Picture DecodePicture(Source& source, const Target& target, RowOrder order, cons
         makeRoom();
     // Alpha stays straight, and colours the file's, until the part on show
     // is converted: a frame in sRGB shown in sRGB pays nothing for colours.
-    if (IsRunLength(header.layout)) {
+    if (header.runLength()) {
         // Kept as stored: each paint decodes the rows on show.
         picture.storage = Storage::RunLength;
         picture.runLength = ReadRunLength(ReadCrossingData(source, header, lead, leadSize),
