@@ -308,6 +308,16 @@ void DrawRows(const RunLengthData& runs, const QRect& part, QImage& image)
     }
 }
 
+// Into the image as its format asks: palette indices, or colours.
+template <PixelLayout kForm>
+void DrawRowsOf(const RunLengthData& runs, const QRect& part, QImage& image)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        DrawRows<kForm, std::uint8_t>(runs, part, image);
+    else
+        DrawRows<kForm, std::uint32_t>(runs, part, image);
+}
+
 template <PixelLayout kForm>
 Walked WalkOf(const std::uint8_t* data, std::size_t size, const Header& header, bool markUsed)
 {
@@ -367,21 +377,14 @@ QImage RunLengthPart(const RunLengthData& runs, const QRect& part)
     QImage image = NewPictureMemory(part.width(), part.height(), runs.format);
     if (image.isNull())
         throw std::bad_alloc();
-    const bool indexed = runs.format == QImage::Format_Indexed8;
-    if (indexed)
+    if (runs.format == QImage::Format_Indexed8)
         image.setColorTable(runs.colourTable);
     switch (runs.form) {
     case PixelLayout::Rle8:
-        if (indexed)
-            DrawRows<PixelLayout::Rle8, std::uint8_t>(runs, part, image);
-        else
-            DrawRows<PixelLayout::Rle8, std::uint32_t>(runs, part, image);
+        DrawRowsOf<PixelLayout::Rle8>(runs, part, image);
         break;
     case PixelLayout::Rle4:
-        if (indexed)
-            DrawRows<PixelLayout::Rle4, std::uint8_t>(runs, part, image);
-        else
-            DrawRows<PixelLayout::Rle4, std::uint32_t>(runs, part, image);
+        DrawRowsOf<PixelLayout::Rle4>(runs, part, image);
         break;
     default:
         DrawRows<PixelLayout::Rle24, std::uint32_t>(runs, part, image);
